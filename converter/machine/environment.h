@@ -1,0 +1,35 @@
+// Everything the converter reaches of its machine: the PC, DOS, and the services over them.
+#pragma once
+
+#include <string>
+
+#include "converter/machine/console.h"
+#include "converter/machine/dos_routines.h"
+#include "converter/machine/file_services.h"
+#include "converter/machine/graphics.h"
+#include "converter/machine/program_services.h"
+#include "pc/dos/dos.h"
+#include "pc/pc.h"
+
+namespace queldar {
+
+struct Environment {
+    Environment(pc::Pc& pc_in, pc::dos::Dos& dos_in, std::string comspec)
+        : pc(pc_in),
+          dos(dos_in),
+          console(pc_in),
+          graphics(pc_in),
+          routines(pc_in, dos_in),
+          files(pc_in, dos_in, console, std::move(comspec)),
+          program(pc_in) {}
+
+    pc::Pc& pc;
+    pc::dos::Dos& dos;
+    Console console;
+    Graphics graphics;
+    DosRoutines routines;
+    FileServices files;
+    ProgramServices program;
+};
+
+}  // namespace queldar

@@ -1,0 +1,27 @@
+// Text cells drawn as pixels in the graphics modes, with the console fonts of the host
+// (8 x 16 in mode 12, 8 x 14 in mode 9, 8 x 8 glyphs at half width in mode 13).
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+class VideoCard;
+
+class GlyphPainter {
+public:
+    GlyphPainter();
+    ~GlyphPainter();
+    GlyphPainter(const GlyphPainter&) = delete;
+    GlyphPainter& operator=(const GlyphPainter&) = delete;
+
+    // Draws code page 437 character `character` into text cell (row, column), 0-based, of the
+    // card's current graphics mode: foreground pixels take `colour`, the rest of the cell 0.
+    void Draw(VideoCard& card, int row, int column, uint8_t character, int colour);
+
+private:
+    struct Fonts;
+    Fonts* fonts_ = nullptr;  // loaded on first use
+};
+
+}  // namespace pc
