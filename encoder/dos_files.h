@@ -1,0 +1,50 @@
+// The program's file layer: the input and output of the coder joined to files opened through
+// the PC's DOS, so that names with a drive ("b:temp.raw") reach the drive they name.
+#pragma once
+
+#include <cstdint>
+
+#include "encoder/byte_streams.h"
+#include "pc/dos/dos.h"
+
+namespace encoder {
+
+class DosFileSource : public ByteSource {
+public:
+    DosFileSource(pc::dos::Dos& dos, uint16_t handle) : dos_(dos), handle_(handle) {}
+    bool Read(uint8_t* buffer, uint16_t count, uint16_t& bytes_read) override;
+
+private:
+    pc::dos::Dos& dos_;
+    uint16_t handle_;
+};
+
+class DosFileSink : public ByteSink {
+public:
+    DosFileSink(pc::dos::Dos& dos, uint16_t handle) : dos_(dos), handle_(handle) {}
+    bool Write(const uint8_t* buffer, uint16_t count) override;
+
+private:
+    pc::dos::Dos& dos_;
+    uint16_t handle_;
+};
+
+// An open DOS file handle, closed when it goes out of scope (also while a critical disk
+// error unwinds); Close() closes it early.
+class DosHandle {
+public:
+    DosHandle(pc::dos::Dos& dos, uint16_t handle) : dos_(dos), handle_(handle) {}
+    ~DosHandle();
+    DosHandle(const DosHandle&) = delete;
+    DosHandle& operator=(const DosHandle&) = delete;
+
+    uint16_t handle() const { return handle_; }
+    void Close();
+
+private:
+    pc::dos::Dos& dos_;
+    uint16_t handle_;
+    bool open_ = true;
+};
+
+}  // namespace encoder

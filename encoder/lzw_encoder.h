@@ -1,0 +1,27 @@
+// The LZW coding of GIF image data for 16 colours (minimum code size 4): raw pixels in, the
+// bare variable-width code stream out, beginning with a clear code and ending with the end
+// code. The dictionary lives in a table block taken from the PC's DOS memory.
+#pragma once
+
+#include <cstdint>
+
+#include "encoder/byte_streams.h"
+#include "pc/dos_memory.h"
+#include "pc/memory.h"
+
+namespace encoder {
+
+enum class EncodeOutcome {
+    kComplete,      // the whole stream has been written
+    kNoTableBlock,  // the 20,480-byte table block could not be had
+    kReadFailed,    // a read of the input failed
+    kBadPixel,      // an input byte was not a colour index 0 .. 15
+    kWriteShort,    // a write came up short: the disk is full
+};
+
+// Allocates the table block from `dos_memory` and encodes all of `input` into `output`. On
+// any outcome but kComplete the output holds an unfinished stream and must not be used.
+EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::Memory& memory,
+                     pc::DosMemory& dos_memory);
+
+}  // namespace encoder
