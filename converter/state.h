@@ -27,6 +27,10 @@ struct ConverterState {
     int16_t BldOption = 0;
     std::string BldName;
     std::string KeyAnswer;
+
+    // 0 for the steps before the picture decoding, 100 from "Decoding ..." on; reported with
+    // every numbered error.
+    int32_t Section = 0;
 };
 
 }  // namespace queldar

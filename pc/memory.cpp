@@ -51,8 +51,7 @@ void Memory::Write(uint16_t segment, uint16_t offset, uint8_t value) {
 // Within one block the offset wraps at 64 KiB, as a real-mode string move does.
 void Memory::ReadBlock(uint16_t segment, uint16_t offset, void* destination, size_t count) const {
     auto* out = static_cast<uint8_t*>(destination);
-    for (size_t i = 0; i < count; ++i)
-        out[i] = Read(segment, static_cast<uint16_t>(offset + i));
+    for (size_t i = 0; i < count; ++i) out[i] = Read(segment, static_cast<uint16_t>(offset + i));
 }
 
 void Memory::WriteBlock(uint16_t segment, uint16_t offset, const void* source, size_t count) {

@@ -7,13 +7,20 @@
 
 #include "pc/display/display.h"
 #include "pc/display/screenshot.h"
-#include "pc/errors.h"
 #include "pc/dos_memory.h"
+#include "pc/errors.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/vga/video_card.h"
 
 namespace pc {
+
+// Where the console's next character goes (1-based), and whether a line is being typed there.
+struct TextCursor {
+    int row = 1;
+    int column = 1;
+    bool visible = false;
+};
 
 struct Pc {
     explicit Pc(CardKind card = CardKind::Vga) : video(card), memory(&video) {}
@@ -38,6 +45,7 @@ struct Pc {
     Keyboard keyboard;
     std::unique_ptr<Display> display;
     std::unique_ptr<ScreenshotWriter> screenshots;  // PC_SCREENSHOT
+    TextCursor cursor;
     int beeps_pending = 0;  // sounded since the display last showed the screen
     int beeps_total = 0;
 };

@@ -18,9 +18,9 @@ public:
 
     explicit Console(pc::Pc& pc) : pc_(pc) {}
 
-    void SetScreenMode(int mode);                  // error 5 when the card lacks it
-    void SetTextSize(int columns, int rows);       // rows 0: unchanged
-    void SetTextView(int top, int bottom);         // cursor to (top, 1)
+    void SetScreenMode(int mode);             // error 5 when the card lacks it
+    void SetTextSize(int columns, int rows);  // rows 0: unchanged
+    void SetTextView(int top, int bottom);    // cursor to (top, 1)
     void ClearScreen();
     void SetColour(int colour);
     void MoveCursor(int row, int column);

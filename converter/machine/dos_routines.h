@@ -28,6 +28,9 @@ public:
                       const int16_t& offset);
     void WriteFarBlock(const int16_t& handle, const int32_t& count, const int16_t& segment,
                        const int16_t& offset);
+    // The same write, telling how many bytes reached the file: a full disk shows as fewer.
+    void WriteFarBlock(const int16_t& handle, const int32_t& count, const int16_t& segment,
+                       const int16_t& offset, int32_t& written);
     void SetDacColour(const int16_t& index, const int16_t& red, const int16_t& green,
                       const int16_t& blue);
     void GetDacColour(const int16_t& index, int16_t& red, int16_t& green, int16_t& blue);

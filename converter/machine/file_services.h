@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,12 +26,12 @@ public:
     FileServices(pc::Pc& pc, pc::dos::Dos& dos, Console& console, std::string comspec)
         : pc_(pc), dos_(dos), console_(console), comspec_(std::move(comspec)) {}
 
-    void ListFiles(std::string_view pattern);   // errors 53, 64, 68 and disk failures
-    void DeleteFiles(std::string_view name);    // errors 53, 75 and disk failures
-    void RunCommand(std::string_view line);     // errors 5, 7
+    void ListFiles(std::string_view pattern);  // errors 53, 64, 68 and disk failures
+    void DeleteFiles(std::string_view name);   // errors 53, 75 and disk failures
+    void RunCommand(std::string_view line);    // errors 5, 7
     void CloseAllFiles();
     void SaveMemoryImage(std::string_view name, uint16_t segment, uint16_t offset,
-                         uint16_t length);      // errors 61, 76, 64 and disk failures
+                         uint16_t length);  // errors 61, 76, 64 and disk failures
 
     const std::string& comspec() const { return comspec_; }
 
@@ -39,6 +40,7 @@ private:
     pc::dos::Dos& dos_;
     Console& console_;
     std::string comspec_;  // COMSPEC of the PC's environment; empty when it has none
+    std::set<uint16_t> open_handles_;
 };
 
 }  // namespace queldar

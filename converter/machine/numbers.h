@@ -19,7 +19,7 @@ std::string NumberText(float value);
 
 std::string UpperCase(std::string_view text);  // a .. z only
 std::string RightPart(std::string_view text, int count);
-std::string MiddlePart(std::string_view text, int start, int count);  // start 1-based
+std::string MiddlePart(std::string_view text, int start, int count);      // start 1-based
 int FindText(int start, std::string_view text, std::string_view wanted);  // 0 when not found
 std::string Character(int code);
 int CodeOf(std::string_view text);

@@ -20,6 +20,12 @@ struct FarAddress {
     friend bool operator==(const FarAddress&, const FarAddress&) = default;
 };
 
+// The linear address that a FarAddress names (both words read as unsigned).
+constexpr uint32_t LinearOf(const FarAddress& address) {
+    return (static_cast<uint32_t>(static_cast<uint16_t>(address.segment)) << 4) +
+           static_cast<uint16_t>(address.offset);
+}
+
 // A table of 16-bit words reserved outside the program's data area.
 struct WordTable {
     uint16_t segment = 0;  // the table's word 0 is at segment:0000

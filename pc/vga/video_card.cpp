@@ -119,9 +119,9 @@ Rgb6 VideoCard::DefaultDac256(int index) {
     if (index >= 248) return {};
     // Nine rings of 24 hues: three intensities, each at high, medium and low saturation.
     static constexpr uint8_t kLevels[9][5] = {
-        {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-        {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-        {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+        {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+        {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+        {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     const int ring = (index - 32) / 24;
     const int hue = (index - 32) % 24;
     const uint8_t* l = kLevels[ring];
@@ -238,7 +238,8 @@ void VideoCard::ClearPixels() {
 }
 
 void VideoCard::SetDac(int index, Rgb6 colour) {
-    dac_.at(index) = {static_cast<uint8_t>(colour.red & 63), static_cast<uint8_t>(colour.green & 63),
+    dac_.at(index) = {static_cast<uint8_t>(colour.red & 63),
+                      static_cast<uint8_t>(colour.green & 63),
                       static_cast<uint8_t>(colour.blue & 63)};
     ++colour_generation_;
 }
@@ -248,7 +249,9 @@ void VideoCard::SetPaletteRegister(int attribute, uint8_t colour) {
     ++colour_generation_;
 }
 
-TextCell VideoCard::cell(int row, int column) const { return cells_.at(row * kTextColumns + column); }
+TextCell VideoCard::cell(int row, int column) const {
+    return cells_.at(row * kTextColumns + column);
+}
 
 void VideoCard::SetCell(int row, int column, TextCell cell) {
     cells_.at(row * kTextColumns + column) = cell;

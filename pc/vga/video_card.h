@@ -27,7 +27,7 @@ struct TextCell {
 };
 
 struct ModeGeometry {
-    int width = 0, height = 0;   // pixels; 0 in text mode
+    int width = 0, height = 0;             // pixels; 0 in text mode
     int cell_width = 8, cell_height = 16;  // pixels of one text cell drawn in this mode
 };
 
@@ -90,9 +90,9 @@ public:
     void WriteTextByte(uint16_t offset, uint8_t value) override;
 
     // Standard colours a BIOS mode set loads.
-    static Rgb6 EgaColour(int code);        // 6-bit EGA colour code -> DAC levels
-    static Rgb6 TextColour(int index);      // the 16 text colours
-    static Rgb6 DefaultDac256(int index);   // mode 13's default table
+    static Rgb6 EgaColour(int code);       // 6-bit EGA colour code -> DAC levels
+    static Rgb6 TextColour(int index);     // the 16 text colours
+    static Rgb6 DefaultDac256(int index);  // mode 13's default table
 
 private:
     void LoadStandardColours();
@@ -102,7 +102,7 @@ private:
     int mode_ = 0;
     std::array<std::vector<uint8_t>, 4> planes_;  // 64 KiB each
     std::array<uint8_t, 4> latches_{};
-    std::vector<uint8_t> linear_;                 // mode 13, 64 KiB
+    std::vector<uint8_t> linear_;  // mode 13, 64 KiB
     std::array<uint8_t, 9> graphics_registers_{};
     std::array<uint8_t, 5> sequencer_registers_{};
     uint8_t graphics_index_ = 0;

@@ -1,0 +1,108 @@
+#include "converter/flow/main_flow.h"
+
+#include "converter/flow/banner.h"
+#include "converter/flow/disk_setup.h"
+#include "converter/flow/error_handler.h"
+#include "converter/flow/file_dialog.h"
+#include "converter/flow/start_up.h"
+#include "converter/machine/environment.h"
+#include "converter/picture/load_picture.h"
+#include "converter/picture/viewer_menu.h"
+
+namespace queldar {
+
+const char* FlowPointName(FlowPoint point) {
+    switch (point) {
+        case FlowPoint::StartUp:
+            return "start-up";
+        case FlowPoint::DiskSetUp:
+            return "disk set-up";
+        case FlowPoint::FileDialogStart:
+            return "file dialog start";
+        case FlowPoint::Loading:
+            return "loading";
+        case FlowPoint::ViewerMenu:
+            return "viewer menu";
+        case FlowPoint::Quit:
+            return "quit";
+        case FlowPoint::End:
+            return "end";
+    }
+    return "?";
+}
+
+int MainFlow::Run() {
+    observer_.AtFlowPoint(FlowPoint::StartUp);
+    FlowPoint point = FlowPoint::DiskSetUp;
+    try {
+        RunStartUp(env_, state_, observer_);
+    } catch (const pc::NumberedError& error) {
+        if (!env_.program.handler_installed()) return EndWithStandardText(error.number());
+        try {
+            point = RunErrorHandler(env_, state_, error.number());
+        } catch (const pc::NumberedError& again) {
+            return EndWithStandardText(again.number());
+        }
+    }
+    while (point != FlowPoint::End) {
+        observer_.AtFlowPoint(point);
+        try {
+            point = RunPoint(point);
+        } catch (const pc::NumberedError& error) {
+            try {
+                point = RunErrorHandler(env_, state_, error.number());
+            } catch (const pc::NumberedError& again) {
+                // An error inside the handler is not trapped.
+                return EndWithStandardText(again.number());
+            }
+        }
+    }
+    observer_.AtFlowPoint(FlowPoint::End);
+    env_.files.CloseAllFiles();
+    return 0;
+}
+
+FlowPoint MainFlow::RunPoint(FlowPoint point) {
+    switch (point) {
+        case FlowPoint::DiskSetUp:
+            return RunDiskSetUp(env_, state_);
+        case FlowPoint::FileDialogStart:
+            return RunFileDialog(env_, state_);
+        case FlowPoint::Loading:
+            LoadPicture(env_, state_);
+            return FlowPoint::ViewerMenu;
+        case FlowPoint::ViewerMenu:
+            return RunViewerMenu(env_, state_);
+        case FlowPoint::Quit:
+            return QuitPath();
+        case FlowPoint::StartUp:
+        case FlowPoint::End:
+            break;
+    }
+    return FlowPoint::End;
+}
+
+FlowPoint MainFlow::QuitPath() {
+    Console& console = env_.console;
+    console.ClearScreen();
+    console.SetScreenMode(0);
+    console.SetTextSize(80, 25);
+    console.SetTextView(1, 25);
+    ShowBanner(console);
+    return FlowPoint::End;
+}
+
+int MainFlow::EndWithStandardText(int number) {
+    Console& console = env_.console;
+    try {
+        if (console.CursorColumn() != 1) console.NewLine();
+        console.SetColour(7);
+        console.PrintLine(StandardErrorText(number));
+    } catch (const pc::NumberedError&) {
+        // The screen cannot take the text either; the program ends all the same.
+    }
+    env_.files.CloseAllFiles();
+    return 1;
+}
+
+}  // namespace queldar

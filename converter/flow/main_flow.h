@@ -1,0 +1,33 @@
+// The converter's main flow: start-up, the disk set-up once, then the cycle of file dialog,
+// loading and viewer menu until the user quits or an error ends the program. Every numbered
+// error after start-up step 6 goes to the error handler, which names the point to resume at.
+#pragma once
+
+#include "converter/flow/flow_point.h"
+#include "converter/state.h"
+
+namespace queldar {
+
+struct Environment;
+
+class MainFlow {
+public:
+    MainFlow(Environment& env, FlowObserver& observer) : env_(env), observer_(observer) {}
+
+    // Runs the program to its end; returns the exit status (0 as the program ends; 1 when an
+    // error the handler cannot take ended it with the standard text).
+    int Run();
+
+    ConverterState& state() { return state_; }
+
+private:
+    FlowPoint RunPoint(FlowPoint point);
+    FlowPoint QuitPath();
+    int EndWithStandardText(int number);
+
+    Environment& env_;
+    FlowObserver& observer_;
+    ConverterState state_;
+};
+
+}  // namespace queldar

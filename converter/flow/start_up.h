@@ -1,0 +1,15 @@
+// Program start-up: the working state, the three work tables, the text screen, the error
+// trap, the banner, the cleared tables and their FarAddresses.
+#pragma once
+
+namespace queldar {
+
+struct Environment;
+struct ConverterState;
+class FlowObserver;
+
+// Steps 1 to 5 run before the error trap exists: an error there ends the program with the
+// environment's standard text. Returns after step 12; the disk set-up follows.
+void RunStartUp(Environment& env, ConverterState& state, FlowObserver& observer);
+
+}  // namespace queldar

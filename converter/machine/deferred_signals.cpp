@@ -1,0 +1,18 @@
+#include "converter/machine/deferred_signals.h"
+
+namespace queldar {
+
+DeferredSignals::DeferredSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGHUP);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+DeferredSignals::~DeferredSignals() {
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+}  // namespace queldar

@@ -1,0 +1,227 @@
+#include "converter/machine/file_services.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "converter/machine/console.h"
+#include "converter/machine/numbers.h"
+#include "converter/machine/program_services.h"
+#include "pc/dos/dos.h"
+#include "pc/pc.h"
+
+extern char** environ;
+
+namespace queldar {
+namespace {
+
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kOutOfMemory = 7;
+constexpr int kFileNotFound = 53;
+constexpr int kDiskFull = 61;
+constexpr int kBadFileName = 64;
+constexpr int kDeviceUnavailable = 68;
+constexpr int kAccessError = 75;
+constexpr int kPathNotFound = 76;
+constexpr int kListingCellColumns = 18;
+
+bool HoldsBadNameCharacter(std::string_view name) {
+    for (char c : name) {
+        const auto code = static_cast<unsigned char>(c);
+        if ((code >= 1 && code < 32) || c == '"') return true;
+    }
+    return false;
+}
+
+// The part of a name before its last directory separator or drive colon, kept with it.
+std::string DirectoryPart(std::string_view name) {
+    const size_t at = name.find_last_of("\\/:");
+    return at == std::string_view::npos ? "" : std::string(name.substr(0, at + 1));
+}
+
+std::string PaddedTo(std::string text, size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
+}
+
+// Runs a search over every entry that matches, with a transfer area of its own.
+template <typename Visit>
+uint16_t ForEachMatch(pc::dos::Dos& dos, std::string_view pattern, uint8_t attribute, Visit visit) {
+    pc::dos::FindRecord record;
+    pc::dos::FindRecord* remembered = dos.disk_transfer_area();
+    dos.set_disk_transfer_area(&record);
+    struct Restore {
+        pc::dos::Dos& dos;
+        pc::dos::FindRecord* area;
+        ~Restore() { dos.set_disk_transfer_area(area); }
+    } restore{dos, remembered};
+    uint16_t code = dos.FindFirst(pattern, attribute);
+    const uint16_t first = code;
+    while (code == 0) {
+        visit(record);
+        code = dos.FindNext();
+    }
+    return first;
+}
+
+}  // namespace
+
+void FileServices::ListFiles(std::string_view pattern) {
+    if (HoldsBadNameCharacter(pattern)) RaiseError(kBadFileName);
+    std::string completed = UpperCase(pattern);
+    int drive = dos_.current_drive();
+    if (completed.size() >= 2 && completed[1] == ':') {
+        drive = completed[0] - 'A';
+        completed.erase(0, 2);
+    }
+    if (completed.find(':') != std::string::npos || drive < 0 || drive >= 26)
+        RaiseError(kBadFileName);
+    if (!dos_.DriveExists(drive)) RaiseError(kDeviceUnavailable);
+    const std::string letter(1, static_cast<char>('A' + drive));
+    const std::string current = dos_.CurrentDirectory(drive);
+    if (completed.empty() || (completed[0] != '\\' && completed[0] != '/'))
+        completed = "\\" + current + (current.empty() ? "" : "\\") + completed;
+    completed = letter + ":" + completed;
+
+    console_.PrintLine(letter + ":\\" + current);
+    const uint16_t found =
+        ForEachMatch(dos_, completed, pc::dos::kDirectory, [&](const pc::dos::FindRecord& entry) {
+            const std::string name = entry.name();
+            const size_t dot = name.find('.');
+            const std::string base = name.substr(0, dot);
+            const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+            const bool directory = entry.attribute() == pc::dos::kDirectory;
+            console_.Print(PaddedTo(base, 8) + PaddedTo(extension, 4) +
+                           (directory ? "<DIR> " : "      "));
+            if (console_.CursorColumn() - 1 + kListingCellColumns >= Console::kColumns)
+                console_.NewLine();
+        });
+    if (found != 0) RaiseError(kFileNotFound);
+    console_.NewLine();
+
+    const pc::dos::FreeSpace space = dos_.GetFreeSpace(drive + 1);
+    const uint32_t free_bytes =
+        uint32_t{space.sectors_per_cluster} * space.bytes_per_sector * space.free_clusters;
+    console_.PrintLine(" " + std::to_string(free_bytes) + " Bytes free");
+}
+
+void FileServices::DeleteFiles(std::string_view name) {
+    if (HoldsBadNameCharacter(name)) RaiseError(kBadFileName);
+    const std::string directory = DirectoryPart(name);
+    std::vector<std::string> matches;
+    const uint16_t found = ForEachMatch(
+        dos_, name, pc::dos::kNormal,
+        [&](const pc::dos::FindRecord& entry) { matches.push_back(directory + entry.name()); });
+    if (found != 0 || matches.empty()) RaiseError(kFileNotFound);
+    for (const std::string& match : matches) {
+        const uint16_t code = dos_.Delete(match);
+        if (code == pc::dos::kAccessDenied) RaiseError(kAccessError);
+        if (code != 0) RaiseError(kFileNotFound);
+    }
+}
+
+void FileServices::RunCommand(std::string_view line) {
+    if (line.size() > kLongestCommandLine) RaiseError(kIllegalFunctionCall);
+    std::string program = comspec_.empty() ? "\\COMMAND.COM" : comspec_;
+    if (program[0] != '/') {
+        const std::optional<std::string> host = dos_.HostPathOfFile(program);
+        if (!host) RaiseError(kIllegalFunctionCall);
+        program = *host;
+    }
+
+    int pipe_ends[2];
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) RaiseError(errno == ENOMEM ? kOutOfMemory : 5);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own process group: the break key and the terminal's signals are the converter's.
+    sigset_t no_signals, all_signals;
+    sigemptyset(&no_signals);
+    sigfillset(&all_signals);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &no_signals);
+    posix_spawnattr_setsigdefault(&attributes, &all_signals);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const std::string line_text(line);
+    std::vector<char*> arguments = {program.data(), const_cast<char*>("/C"),
+                                    const_cast<char*>(line_text.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, program.c_str(), &actions, &attributes, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(pipe_ends[1]);
+    if (spawned != 0) {
+        close(pipe_ends[0]);
+        RaiseError(spawned == ENOMEM ? kOutOfMemory : kIllegalFunctionCall);
+    }
+
+    // What the command prints goes onto the PC's screen at the cursor.
+    char chunk[512];
+    for (;;) {
+        const ssize_t got = read(pipe_ends[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t i = 0; i < got; ++i) {
+            if (chunk[i] == '\n') {
+                console_.NewLine();
+            } else if (chunk[i] != '\r') {
+                console_.Print(std::string_view(&chunk[i], 1));
+            }
+        }
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (pc_.display) pc_.display->Refresh(pc_);
+}
+
+void FileServices::CloseAllFiles() {
+    for (uint16_t handle : open_handles_) dos_.Close(handle);
+    open_handles_.clear();
+}
+
+void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint16_t offset,
+                                   uint16_t length) {
+    if (HoldsBadNameCharacter(name)) RaiseError(kBadFileName);
+    uint16_t handle = 0;
+    const uint16_t created = dos_.Create(name, pc::dos::kNormal, handle);
+    if (created == pc::dos::kPathNotFound) RaiseError(kPathNotFound);
+    if (created != 0) RaiseError(kAccessError);
+    open_handles_.insert(handle);
+
+    std::vector<uint8_t> bytes = {0xFD,
+                                  static_cast<uint8_t>(segment & 0xFF),
+                                  static_cast<uint8_t>(segment >> 8),
+                                  static_cast<uint8_t>(offset & 0xFF),
+                                  static_cast<uint8_t>(offset >> 8),
+                                  static_cast<uint8_t>(length & 0xFF),
+                                  static_cast<uint8_t>(length >> 8)};
+    const size_t header = bytes.size();
+    bytes.resize(header + length);
+    pc_.memory.ReadBlock(segment, offset, bytes.data() + header, length);
+
+    auto write_all = [&](const uint8_t* data, uint16_t count) {
+        uint16_t written = 0;
+        const uint16_t code = dos_.Write(handle, data, count, written);
+        return code == 0 && written == count;
+    };
+    const bool complete = write_all(bytes.data(), static_cast<uint16_t>(header)) &&
+                          write_all(bytes.data() + header, length);
+    dos_.Close(handle);
+    open_handles_.erase(handle);
+    if (!complete) RaiseError(kDiskFull);
+}
+
+}  // namespace queldar

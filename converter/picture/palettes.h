@@ -1,0 +1,35 @@
+// The colours of the views: the grey ramps programmed into the DAC, the nine four-colour
+// palettes of the EGA view with their EGA colour codes, and PaletteTable's copy of what is
+// shown.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace queldar {
+
+struct Environment;
+struct ConverterState;
+
+struct Levels {  // 6-bit DAC levels
+    int16_t red, green, blue;
+};
+
+// L(i) = step x i, rounded with halves to the even neighbour.
+int16_t RampLevel(float step, int index);
+constexpr float kFiveGreyStep = 15.75f;
+constexpr float kThirteenGreyStep = 5.25f;
+
+// The levels of attributes 1 .. 4 of EGA palette n (1 .. 9); 0 is the palette on entering.
+std::array<Levels, 4> EgaPalette(int number);
+
+int16_t EgaColourCode(int16_t red, int16_t green, int16_t blue);
+
+void SetEgaPaletteEntry(Environment& env, ConverterState& state, int16_t attribute, int16_t red,
+                        int16_t green, int16_t blue);
+// Attributes 4, 3, 2 and 1, in that order.
+void ApplyEgaPalette(Environment& env, ConverterState& state, int number);
+// DAC registers 0 .. 15 into PaletteTable bytes 0 .. 47.
+void CapturePalette(Environment& env, ConverterState& state);
+
+}  // namespace queldar
