@@ -3,13 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace pc {
 
 class VideoCard;
 
 class GlyphPainter {
-public:
+  public:
     GlyphPainter();
     ~GlyphPainter();
     GlyphPainter(const GlyphPainter&) = delete;
@@ -19,9 +20,9 @@ public:
     // card's current graphics mode: foreground pixels take `colour`, the rest of the cell 0.
     void Draw(VideoCard& card, int row, int column, uint8_t character, int colour);
 
-private:
+  private:
     struct Fonts;
-    Fonts* fonts_ = nullptr;  // loaded on first use
+    std::unique_ptr<Fonts> fonts_;  // loaded on first use
 };
 
 }  // namespace pc

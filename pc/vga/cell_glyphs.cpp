@@ -1,0 +1,109 @@
+#include "pc/vga/cell_glyphs.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "pc/vga/codepage437.h"
+
+#ifndef QUELDAR_CONSOLE_FONTS
+#define QUELDAR_CONSOLE_FONTS "/usr/share/consolefonts"
+#endif
+
+namespace pc {
+namespace {
+
+// In the order in which they stand in for each other: the tallest first.
+constexpr const char* kFontFiles[] = {"Uni2-VGA16.psf.gz", "Uni2-VGA14.psf.gz", "Uni2-VGA8.psf.gz"};
+
+bool IsBlank(char32_t character) {
+    return character == 0 || character == U' ' || character == 0x00A0;
+}
+
+// The cell pixel (x, y) is set when any font pixel of the part of the glyph it covers is set:
+// so a glyph drawn at half width keeps its thin strokes, and one drawn taller repeats rows.
+bool ScaledPixel(const ConsoleFont& font, int glyph, int x, int y, int cell_width,
+                 int cell_height) {
+    const int x_begin = x * font.width() / cell_width;
+    const int x_end = std::max(x_begin + 1, (x + 1) * font.width() / cell_width);
+    const int y_begin = y * font.height() / cell_height;
+    const int y_end = std::max(y_begin + 1, (y + 1) * font.height() / cell_height);
+    for (int fy = y_begin; fy < y_end; ++fy)
+        for (int fx = x_begin; fx < x_end; ++fx)
+            if (font.Pixel(glyph, fx, fy)) return true;
+    return false;
+}
+
+}  // namespace
+
+CellGlyphs::CellGlyphs(const std::string& fonts_directory) {
+    for (const char* name : kFontFiles) {
+        std::string problem;
+        auto font = ConsoleFont::Load(fonts_directory + "/" + name, problem);
+        if (font) {
+            fonts_.push_back(std::move(*font));
+        } else {
+            problems_.push_back(problem);
+        }
+    }
+}
+
+std::string CellGlyphs::FontsDirectory() {
+    const char* chosen = std::getenv("PC_CONSOLE_FONTS");
+    if (chosen && *chosen) return chosen;
+    return QUELDAR_CONSOLE_FONTS;
+}
+
+const CellShape& CellGlyphs::Shape(uint8_t character, int cell_width, int cell_height) {
+    cell_width = std::clamp(cell_width, 1, kWidestCell);
+    cell_height = std::clamp(cell_height, 1, kTallestCell);
+    const std::array<int, 3> key = {cell_width, cell_height, character};
+    auto found = shapes_.find(key);
+    if (found == shapes_.end())
+        found = shapes_.emplace(key, Make(character, cell_width, cell_height)).first;
+    return found->second;
+}
+
+CellShape CellGlyphs::Make(uint8_t character, int cell_width, int cell_height) const {
+    const char32_t unicode = Cp437ToUnicode(character);
+    if (unicode == 0) return {};
+
+    // The cell's own font (the one as tall as the cell) first, then the others.
+    std::vector<const ConsoleFont*> order;
+    for (const auto& font : fonts_)
+        if (font.height() == cell_height) order.push_back(&font);
+    for (const auto& font : fonts_)
+        if (font.height() != cell_height) order.push_back(&font);
+
+    for (const ConsoleFont* font : order) {
+        const int glyph = font->GlyphIndex(unicode);
+        if (glyph < 0) continue;
+        CellShape shape{};
+        for (int y = 0; y < cell_height; ++y)
+            for (int x = 0; x < cell_width; ++x)
+                if (ScaledPixel(*font, glyph, x, y, cell_width, cell_height))
+                    shape[y] |= static_cast<uint8_t>(0x80 >> x);
+        return shape;
+    }
+    if (IsBlank(unicode)) return {};
+    return BoxShape(cell_width, cell_height);
+}
+
+CellShape BoxShape(int cell_width, int cell_height) {
+    cell_width = std::clamp(cell_width, 1, CellGlyphs::kWidestCell);
+    cell_height = std::clamp(cell_height, 1, CellGlyphs::kTallestCell);
+    // A frame that leaves the gap a font leaves between neighbouring cells.
+    const int left = cell_width >= 8 ? 1 : 0;
+    const int right = std::max(left, cell_width - 2);
+    const int top = cell_height / 8;
+    const int bottom = std::max(top, cell_height - 1 - cell_height / 8);
+    CellShape shape{};
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const bool edge = y == top || y == bottom || x == left || x == right;
+            if (edge) shape[y] |= static_cast<uint8_t>(0x80 >> x);
+        }
+    }
+    return shape;
+}
+
+}  // namespace pc

@@ -1,0 +1,51 @@
+// The shapes of code page 437 characters in the text cells of each mode, from the host's
+// console fonts: 8 x 16 (Uni2-VGA16), 8 x 14 (Uni2-VGA14) and 4 x 8 (Uni2-VGA8 at half
+// width). A character that the cell's own font lacks is taken from another of the three,
+// scaled to the cell; one that none of them has, or any character when no font could be
+// read, is drawn as a box.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/vga/console_font.h"
+
+namespace pc {
+
+// One row of bits per cell row, the leftmost pixel in bit 7; cells are at most 8 x 16.
+using CellShape = std::array<uint8_t, 16>;
+
+class CellGlyphs {
+  public:
+    static constexpr int kWidestCell = 8;
+    static constexpr int kTallestCell = 16;
+
+    // Reads the three fonts from `fonts_directory`; a font that is missing or damaged is left
+    // out, with the reason in problems().
+    explicit CellGlyphs(const std::string& fonts_directory);
+
+    // PC_CONSOLE_FONTS when set, otherwise where the build found the console fonts.
+    static std::string FontsDirectory();
+
+    // The shape of `character` in a cell of the given size (width 1 .. 8, height 1 .. 16).
+    const CellShape& Shape(uint8_t character, int cell_width, int cell_height);
+
+    int fonts_loaded() const { return static_cast<int>(fonts_.size()); }
+    const std::vector<std::string>& problems() const { return problems_; }
+
+  private:
+    CellShape Make(uint8_t character, int cell_width, int cell_height) const;
+
+    std::vector<ConsoleFont> fonts_;
+    std::vector<std::string> problems_;
+    std::map<std::array<int, 3>, CellShape> shapes_;  // (width, height, character)
+};
+
+// The outline drawn for a character that no font has.
+CellShape BoxShape(int cell_width, int cell_height);
+
+}  // namespace pc

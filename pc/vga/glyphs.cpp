@@ -1,0 +1,34 @@
+#include "pc/vga/glyphs.h"
+
+#include "pc/vga/cell_glyphs.h"
+#include "pc/vga/video_card.h"
+
+namespace pc {
+
+// The fonts are read when the first cell is drawn in a graphics mode, so a program that stays
+// in text mode never touches them.
+struct GlyphPainter::Fonts {
+    CellGlyphs glyphs{CellGlyphs::FontsDirectory()};
+};
+
+GlyphPainter::GlyphPainter() = default;
+
+GlyphPainter::~GlyphPainter() = default;
+
+void GlyphPainter::Draw(VideoCard& card, int row, int column, uint8_t character, int colour) {
+    if (!card.graphics()) return;
+    if (!fonts_) fonts_ = std::make_unique<Fonts>();
+    const ModeGeometry geometry = card.geometry();
+    const CellShape& shape =
+        fonts_->glyphs.Shape(character, geometry.cell_width, geometry.cell_height);
+    const int left = column * geometry.cell_width;
+    const int top = row * geometry.cell_height;
+    for (int y = 0; y < geometry.cell_height; ++y) {
+        for (int x = 0; x < geometry.cell_width; ++x) {
+            const bool ink = (shape[y] >> (7 - x)) & 1;
+            card.PutPixel(left + x, top + y, ink ? colour : 0);
+        }
+    }
+}
+
+}  // namespace pc
