@@ -1,0 +1,100 @@
+#include "converter/picture/load_picture.h"
+
+#include <algorithm>
+
+#include "converter/flow/text_screen.h"
+#include "converter/machine/environment.h"
+#include "converter/picture/unpack_picture.h"
+#include "converter/state.h"
+
+namespace queldar {
+namespace {
+
+constexpr int kNameLengthAt = 1;
+constexpr int kLongestMacName = 63;
+constexpr int kZeroFillerAt = 74;
+constexpr int kZeroFlagsAt = 82;
+
+constexpr int16_t kNormalFiles = 0;
+constexpr int16_t kReadAccess = 0;
+constexpr int16_t kCompatibleSharing = 0;
+
+std::string DosName(const std::string& name) {
+    if (!name.empty() && name.back() == '\0') return name;
+    return name + '\0';
+}
+
+void ReadIntoBuffer(Environment& env, const ConverterState& state, int16_t handle, int32_t count) {
+    if (count <= 0) return;
+    env.routines.ReadFarBlock(handle, count, state.FileDataBuffer.segment,
+                              state.FileDataBuffer.offset);
+}
+
+void ClearBuffer(Environment& env, const ConverterState& state) {
+    const uint32_t start = LinearOf(state.FileDataBuffer);
+    for (uint32_t i = 0; i < kWorkTableBytes; ++i) env.pc.memory.WriteLinear(start + i, 0);
+}
+
+// Reads the header over the start of FileDataBuffer and returns its length: the first 128
+// bytes tell whether a MacBinary prefix stands before the MacPaint header.
+int32_t SkipHeader(Environment& env, const ConverterState& state, int16_t handle,
+                   uint32_t file_size) {
+    ReadIntoBuffer(env, state, handle, kMacBinaryPrefixBytes);
+    bool prefixed = false;
+    if (file_size >= kMacBinaryPrefixBytes) {
+        std::array<uint8_t, kMacBinaryPrefixBytes> first{};
+        const uint32_t start = LinearOf(state.FileDataBuffer);
+        for (int i = 0; i < kMacBinaryPrefixBytes; ++i)
+            first[i] = env.pc.memory.ReadLinear(start + i);
+        prefixed = LooksLikeMacBinary(first);
+    }
+    const int32_t header =
+        prefixed ? kMacBinaryPrefixBytes + kMacPaintHeaderBytes : kMacPaintHeaderBytes;
+    ReadIntoBuffer(env, state, handle, header - kMacBinaryPrefixBytes);
+    return header;
+}
+
+}  // namespace
+
+bool LooksLikeMacBinary(const std::array<uint8_t, kMacBinaryPrefixBytes>& first_bytes) {
+    return first_bytes[0] == 0 && first_bytes[kNameLengthAt] >= 1 &&
+           first_bytes[kNameLengthAt] <= kLongestMacName && first_bytes[kZeroFillerAt] == 0 &&
+           first_bytes[kZeroFlagsAt] == 0;
+}
+
+void LoadPicture(Environment& env, ConverterState& state) {
+    env.console.ClearScreen();
+
+    const std::string name = DosName(state.MacPicName);
+    int16_t search_result = 0;
+    env.routines.FindFirst(name, kNormalFiles, search_result);  // the size is what counts
+    int16_t size_low = 0;
+    int16_t size_high = 0;
+    env.routines.FoundFileSize(size_low, size_high);
+    const uint32_t file_size =
+        uint32_t{static_cast<uint16_t>(size_high)} << 16 | static_cast<uint16_t>(size_low);
+
+    int16_t handle = 0;
+    int16_t error = 0;
+    env.routines.OpenHandle(name, kReadAccess, kCompatibleSharing, handle, error);
+    if (error != 0) {
+        // The dialog has just opened this file; should it fail now, nothing is read from the
+        // handle of 0 that a failed open gives (that would be the keyboard's) and the picture
+        // decodes white.
+        ClearBuffer(env, state);
+    } else {
+        const int32_t header = SkipHeader(env, state, handle, file_size);
+        const int64_t after_header = int64_t{file_size} - header;
+        const int32_t count =
+            static_cast<int32_t>(std::clamp<int64_t>(after_header, 0, kWorkTableBytes));
+        ClearBuffer(env, state);
+        ReadIntoBuffer(env, state, handle, count);
+        env.routines.CloseHandle(handle);
+    }
+
+    state.Section = 100;
+    PrintCentred(env.console, "Decoding ...", 12, kBrightWhite);
+    UnpackPicture(env.pc.memory, state.FileDataBuffer, state.PictureBitmap);
+}
+
+}  // namespace queldar

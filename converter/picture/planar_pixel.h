@@ -1,0 +1,21 @@
+// One pixel of the 640-pixel-wide 16-colour screens, set through the graphics controller's bit
+// mask and the sequencer's map mask as on EGA/VGA hardware.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+struct Pc;
+}
+
+namespace queldar {
+
+constexpr uint16_t kVideoSegment = 0xA000;
+constexpr int kPlanarRowBytes = 80;
+
+// Sets pixel (x, y) to `colour` (0 .. 15) and leaves every other pixel as it was. Expects the
+// state a mode set leaves (write mode 0, map mask 0x0F) and restores it; afterwards the
+// sequencer index is 2 and the graphics controller index 8.
+void PlanarPixel(pc::Pc& pc, const int16_t& x, const int16_t& y, const int16_t& colour);
+
+}  // namespace queldar
