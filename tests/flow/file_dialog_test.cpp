@@ -82,7 +82,7 @@ TEST_P(GifNames, AreCheckedAsTyped) {
     machine.Keys({"n"});
     Type("pic.mac");
     Type(GetParam().typed);
-    Type("good.gif");  // taken when the first answer was refused
+    if (!GetParam().accepted) Type("good.gif");
     machine.Keys({"n", "y"});
     ASSERT_EQ(RunToLoading(), RunEnd::Stopped);
     if (GetParam().accepted) {
@@ -157,8 +157,9 @@ TEST_F(FileDialog, ThePathPromptAsksAgainUntilTheAnswerEndsInASeparator) {
     Type("  pics/  ");
     bool listed = false;
     machine.display().OnKeyWait([&](pc::Pc&) {
-        if (machine.display().key_waits() == 4)
+        if (machine.display().key_waits() == 4) {
             EXPECT_EQ(machine.Text(10), std::string(14, ' ') + "PATH:");
+        }
         for (int row = 8; row <= 25; ++row) {
             if (machine.Text(row) != "[N]ew Directory [C]ontinue") continue;
             listed = true;

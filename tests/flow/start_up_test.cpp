@@ -39,8 +39,11 @@ TEST(StartUp, AfterStep12InitializingBlinksOnRow23) {
     EXPECT_EQ(machine.Row(23).substr(29, 18), "  Initializing ...");
     EXPECT_EQ(machine.ColumnOf(23, "Initializing"), 32);
     for (int column = 30; column <= 47; ++column) EXPECT_EQ(machine.Colour(23, column), 26);
-    for (int row = 6; row <= 25; ++row)
-        if (row != 23) EXPECT_EQ(machine.Text(row), "") << row;
+    for (int row = 6; row <= 25; ++row) {
+        if (row != 23) {
+            EXPECT_EQ(machine.Text(row), "") << row;
+        }
+    }
 }
 
 TEST(StartUp, TablesAndTheirFarAddresses) {

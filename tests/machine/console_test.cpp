@@ -184,7 +184,9 @@ TEST(TakeField, OneFieldFromATypedLine) {
     for (const Case& c : cases) {
         std::string field;
         EXPECT_EQ(TakeField(c.line, field), c.accepted) << c.line;
-        if (c.accepted) EXPECT_EQ(field, c.field) << c.line;
+        if (c.accepted) {
+            EXPECT_EQ(field, c.field) << c.line;
+        }
     }
 }
 
