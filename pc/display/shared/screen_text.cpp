@@ -1,0 +1,51 @@
+#include "pc/display/shared/screen_text.h"
+
+#include "pc/vga/codepage437.h"
+#include "pc/vga/video_card.h"
+
+namespace pc {
+
+void AppendUtf8(std::string& text, char32_t character) {
+    const auto c = static_cast<uint32_t>(character);
+    if (c < 0x80) {
+        text.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        text.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        text.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+std::string Cp437AsUtf8(uint8_t code) {
+    std::string text;
+    AppendUtf8(text, code == 0 ? U' ' : Cp437ToUnicode(code));
+    return text;
+}
+
+std::string TextRowAsUtf8(const VideoCard& card, int row) {
+    int end = VideoCard::kTextColumns;
+    // Code 0 shows as a blank too, so it counts among the trailing blanks.
+    auto trailing_blank = [&](int column) {
+        const uint8_t c = card.cell(row, column).character;
+        return c == ' ' || c == 0;
+    };
+    while (end > 0 && trailing_blank(end - 1)) --end;
+    std::string text;
+    for (int column = 0; column < end; ++column)
+        text += Cp437AsUtf8(card.cell(row, column).character);
+    return text;
+}
+
+bool IsBlankCharacter(uint8_t code) {
+    return code == ' ' || code == 0 || code == 0xFF;
+}
+
+}  // namespace pc

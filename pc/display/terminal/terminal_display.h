@@ -1,0 +1,73 @@
+// The PC's screen in the terminal it was started from: the text screen drawn with ANSI
+// sequences at the top-left, graphics modes as pictures, keys read raw. It draws in the
+// normal screen (not the alternate one), so that what the program leaves stays when it ends,
+// as on the PC.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "pc/display/display.h"
+#include "pc/display/terminal/graphics_probe.h"
+#include "pc/display/terminal/key_decoder.h"
+#include "pc/display/terminal/picture_encoder.h"
+#include "pc/display/terminal/picture_layout.h"
+#include "pc/display/terminal/terminal_session.h"
+#include "pc/display/terminal/text_screen_renderer.h"
+
+namespace pc {
+
+// Returns nullptr and says why when standard input is not a terminal.
+std::unique_ptr<Display> MakeTerminalDisplay(std::string& problem);
+
+class TerminalDisplay : public Display {
+public:
+    explicit TerminalDisplay(std::unique_ptr<TerminalSession> session);
+    ~TerminalDisplay() override;
+
+    void WaitForKey(Pc& pc) override;
+    void Refresh(Pc& pc) override;
+    void Finish(Pc& pc) override;
+
+private:
+    enum class Shown { Nothing, Text, Picture, SizeMessage };
+    enum class Leave { AtPcCursor, BelowScreen };
+
+    // Brings the terminal up to date with the PC: beeps, then the text or the picture.
+    void Show(Pc& pc);
+    void ShowText(Pc& pc);
+    void ShowPicture(Pc& pc);
+    void ShowSizeMessage();
+    void ClearTerminal();
+    // Checks the terminal's size; asks it once to grow when it is too small.
+    void MeasureTerminal(Pc& pc);
+    GraphicsProtocol Protocol();
+    // Takes keys until the PC has one; throws on Ctrl-C, signals and the end of input.
+    void ReadKeys(Pc& pc);
+    // Ends the session: the cursor placed for the shell, the terminal as it was.
+    void EndSession(const Pc* pc, Leave leave);
+    // The terminal row just below what the PC's screen left on it.
+    int RowBelowScreen() const;
+    [[noreturn]] void Break(const Pc& pc, int exit_status);
+
+    std::unique_ptr<TerminalSession> session_;
+    KeyDecoder keys_;
+    AnsiWriter out_;
+    TextScreenRenderer text_;
+    std::unique_ptr<PictureEncoder> pictures_;  // made when a graphics mode is first shown
+    std::optional<GraphicsProtocol> protocol_;
+    TerminalSize size_;
+    bool size_enough_ = true;
+    bool resize_asked_ = false;
+    Shown shown_ = Shown::Nothing;
+    // What the picture on the terminal shows.
+    int picture_mode_ = -1;
+    uint64_t picture_colours_ = 0;
+    uint64_t picture_contents_ = 0;
+    PictureBox picture_box_;
+    TextGrid text_shown_{};      // the text screen last drawn
+    TerminalSize message_size_;  // the size the size message names
+};
+
+}  // namespace pc
