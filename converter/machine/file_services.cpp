@@ -68,6 +68,22 @@ uint16_t ForEachMatch(pc::dos::Dos& dos, std::string_view pattern, uint8_t attri
     return first;
 }
 
+// This program's environment with the PC's drive settings in place of its own.
+std::vector<std::string> ChildEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& settings) {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text = *entry;
+        const std::string_view name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const auto& setting : settings) replaced = replaced || setting.first == name;
+        if (!replaced) result.emplace_back(text);
+    }
+    for (const auto& [name, value] : settings)
+        if (!value.empty()) result.push_back(name + "=" + value);
+    return result;
+}
+
 }  // namespace
 
 void FileServices::ListFiles(std::string_view pattern) {
@@ -152,12 +168,20 @@ void FileServices::RunCommand(std::string_view line) {
     posix_spawnattr_setflags(
         &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // The command runs on the same PC: its drives, and the current directory.
+    const std::string directory = dos_.HostCurrentDirectory();
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    std::vector<std::string> environment_text = ChildEnvironment(dos_.DriveSettings());
+    std::vector<char*> environment;
+    for (std::string& text : environment_text) environment.push_back(text.data());
+    environment.push_back(nullptr);
+
     const std::string line_text(line);
     std::vector<char*> arguments = {program.data(), const_cast<char*>("/C"),
                                     const_cast<char*>(line_text.c_str()), nullptr};
     pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, program.c_str(), &actions, &attributes, arguments.data(), environ);
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes,
+                                    arguments.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(pipe_ends[1]);

@@ -1,0 +1,194 @@
+// The GIF writer: the header and the scaled colours, the block framing around the code
+// stream, and every way a save can stop (with the real command processor and encoder).
+#include "converter/gif/gif_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "converter/gif/gif_header.h"
+#include "converter/picture/palettes.h"
+#include "support/headless_pc.h"
+#include "support/image_reading.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::HeadlessPc;
+
+TEST(GifHeader, LevelsScaleToEightBitsRounded) {
+    const std::pair<uint8_t, uint8_t> cases[] = {{0, 0},    {1, 4},    {11, 45},  {16, 65},
+                                                 {21, 85},  {32, 130}, {42, 170}, {47, 190},
+                                                 {53, 215}, {63, 255}};
+    for (const auto& [level, written] : cases) EXPECT_EQ(queldar::ScaleLevel(level), written);
+}
+
+TEST(GifHeader, FieldsOfTheVgaView) {
+    std::array<uint8_t, 48> palette{};
+    palette[3] = 16, palette[4] = 16, palette[5] = 16;
+    palette[45] = 63;
+    const auto header = queldar::BuildGifHeader(palette, 640, 480, 288, 360);
+    const std::vector<uint8_t> start(header.begin(), header.begin() + 19);
+    EXPECT_EQ(start, (std::vector<uint8_t>{'G', 'I', 'F', '8', '7', 'a', 0x80, 0x02, 0xE0, 0x01,
+                                           0x93, 0, 0, 0, 0, 0, 65, 65, 65}));
+    EXPECT_EQ(header[13 + 45], 255);
+    const std::vector<uint8_t> descriptor(header.begin() + 61, header.end());
+    EXPECT_EQ(descriptor,
+              (std::vector<uint8_t>{0x2C, 0, 0, 0, 0, 0x20, 0x01, 0x68, 0x01, 0x03, 0x04}));
+}
+
+TEST(GifHeader, FileLengths) {
+    EXPECT_EQ(queldar::GifFileBytes(3), 80u);
+    EXPECT_EQ(queldar::GifFileBytes(255), 76u + 256u);
+    EXPECT_EQ(queldar::GifFileBytes(510), 76u + 512u);
+    EXPECT_EQ(queldar::GifFileBytes(256), 76u + 256u + 2u);
+}
+
+// A headless PC in view V's mode with the real programs in its program directory.
+class SaveTest : public ::testing::Test {
+protected:
+    SaveTest() {
+        machine.InstallProgramFiles(machine.program_dir().path());
+        env().console.SetTextView(6, 25);
+        env().console.SetScreenMode(12);
+        state.PaletteTable = {0x2966, 2};
+        state.FileDataBuffer = {0x1CB3, 2};
+    }
+    queldar::Environment& env() { return machine.env(); }
+    void Save(int16_t width, int16_t height, int16_t disk_mode = 0,
+              const std::string& name = "out.gif") {
+        queldar::SaveViewAsGif(env(), name, state.PaletteTable.segment, state.PaletteTable.offset,
+                               state.FileDataBuffer.segment, state.FileDataBuffer.offset, 640, 480,
+                               width, height, disk_mode);
+    }
+    int ErrorOfSave(int16_t width, int16_t height) {
+        try {
+            Save(width, height);
+        } catch (const pc::NumberedError& error) {
+            return error.number();
+        }
+        return 0;
+    }
+    // An encoder stand-in that writes `bytes` of code stream (or none).
+    void UseStandInEncoder(const std::string& script) {
+        test_support::WriteFile(machine.program_dir() / "zandokh.ovl",
+                                "#!/bin/sh\n" + script + "\n");
+        fs::permissions(machine.program_dir() / "zandokh.ovl", fs::perms::owner_all);
+    }
+    std::vector<std::string> Names() {
+        return test_support::DirectoryNames(machine.program_dir().path());
+    }
+
+    HeadlessPc machine;
+    queldar::ConverterState state;
+};
+
+TEST_F(SaveTest, ThreeBlackPixelsMakeTheEightyByteFile) {
+    Save(3, 1);
+    const auto file = test_support::ReadFile(machine.program_dir() / "out.gif");
+    ASSERT_EQ(file.size(), 80u);
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 72, file.end()),
+              (std::vector<uint8_t>{0x03, 0x10, 0xC8, 0x08, 0x00, 0x3B, 0x00, 0x00}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"command.com", "out.gif", "zandokd.ovl", "zandokh.ovl"}));
+}
+
+TEST_F(SaveTest, AStreamOfWholeBlocksHasNoEmptyBlock) {
+    UseStandInEncoder("head -c 510 /dev/zero | tr '\\0' 'A' > temp.lzw");
+    Save(8, 8);
+    const auto file = test_support::ReadFile(machine.program_dir() / "out.gif");
+    ASSERT_EQ(file.size(), 76u + 512u);
+    EXPECT_EQ(file[72], 255);
+    EXPECT_EQ(file[72 + 256], 255);
+    EXPECT_EQ(std::vector<uint8_t>(file.end() - 4, file.end()),
+              (std::vector<uint8_t>{0x00, 0x3B, 0x00, 0x00}));
+}
+
+TEST_F(SaveTest, AMissingCodeStreamStopsTheSaveAndAStaleOneIsNeverUsed) {
+    test_support::WriteFile(machine.program_dir() / "temp.lzw", std::string("stale"));
+    UseStandInEncoder("true");
+    EXPECT_EQ(ErrorOfSave(8, 8), 53);
+    EXPECT_FALSE(fs::exists(machine.program_dir() / "out.gif"));
+    EXPECT_FALSE(fs::exists(machine.program_dir() / "temp.gif"));
+}
+
+TEST_F(SaveTest, AnExistingOutputFileIsReplaced) {
+    test_support::WriteFile(machine.program_dir() / "OUT.GIF", std::string("old"));
+    Save(16, 16);
+    // The old file is gone; the new one has the name as typed.
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"command.com", "out.gif", "zandokd.ovl", "zandokh.ovl"}));
+    EXPECT_TRUE(test_support::DecodeGif((machine.program_dir() / "out.gif").string()).ok);
+}
+
+uint64_t BytesUnder(const fs::path& root) {
+    uint64_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) total += entry.file_size();
+    return total;
+}
+
+TEST(SaveOnAFullDisk, TheWritersOwnShortWriteIsDiskFull) {
+    HeadlessPc machine;
+    machine.InstallProgramFiles(machine.program_dir().path());
+    machine.drives()['C'].capacity_bytes = BytesUnder(machine.program_dir().path()) + 4096;
+    queldar::Environment& env = machine.env();
+    env.console.SetTextView(6, 25);
+    env.console.SetScreenMode(12);
+    try {
+        queldar::SaveViewAsGif(env, "out.gif", 0x2966, 2, 0x1CB3, 2, 640, 480, 288, 360, 0);
+        FAIL() << "the save went through on a full disk";
+    } catch (const pc::NumberedError& error) {
+        EXPECT_EQ(error.number(), 61);
+    }
+    EXPECT_FALSE(fs::exists(machine.program_dir() / "out.gif"));
+    EXPECT_TRUE(fs::exists(machine.program_dir() / "zandokh.ovl"));
+}
+
+TEST(SaveOnAFullDisk, AFullDiskUnderTheEncoderIsDiskFullAndItsNameIsRestored) {
+    HeadlessPc machine;
+    machine.InstallProgramFiles(machine.program_dir().path());
+    // Room for the raw file of 64 x 64 pixels and a little more, not for the code stream.
+    machine.drives()['C'].capacity_bytes = BytesUnder(machine.program_dir().path()) + 64 * 64 + 100;
+    queldar::Environment& env = machine.env();
+    env.console.SetTextView(6, 25);
+    env.console.SetScreenMode(12);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) env.pc.video.PutPixel(x, y, (x * 7 + y * 13) % 5);
+    try {
+        queldar::SaveViewAsGif(env, "out.gif", 0x2966, 2, 0x1CB3, 2, 640, 480, 64, 64, 0);
+        FAIL() << "the save went through on a full disk";
+    } catch (const pc::NumberedError& error) {
+        EXPECT_EQ(error.number(), 61);
+    }
+    EXPECT_FALSE(fs::exists(machine.program_dir() / "out.gif"));
+    EXPECT_TRUE(fs::exists(machine.program_dir() / "zandokh.ovl"));
+    EXPECT_FALSE(fs::exists(machine.program_dir() / "zandokh.exe"));
+    EXPECT_FALSE(fs::exists(machine.program_dir() / "temp.raw"));
+}
+
+TEST(SaveOnAFullDisk, TheUserSeesDiskFullAndTheProgramEnds) {
+    HeadlessPc machine;
+    machine.InstallProgramFiles(machine.program_dir().path());
+    test_support::WriteFile(machine.program_dir() / "PIC.MAC", std::vector<uint8_t>(700, 0));
+    machine.Keys({" ", "h", "n"});
+    machine.Keys(test_support::Typed("pic.mac"));
+    machine.Keys(test_support::Typed("out.gif"));
+    machine.Keys({"n", "y", "v"});
+    machine.Keys({"\r", " "});
+    // Room enough for the set-up; once the view is shown, a file fills the disk up.
+    const uint64_t capacity = BytesUnder(machine.program_dir().path()) + (1 << 20);
+    machine.drives()['C'].capacity_bytes = capacity;
+    machine.display().OnKeyWait([&](pc::Pc& pc) {
+        if (pc.video.mode() != 12 || fs::exists(machine.program_dir() / "FILLER")) return;
+        const uint64_t used = BytesUnder(machine.program_dir().path());
+        test_support::WriteFile(machine.program_dir() / "FILLER",
+                                std::string(capacity - used - 2048, 'x'));
+    });
+    ASSERT_EQ(machine.Run(), test_support::RunEnd::Ended);
+    EXPECT_TRUE(machine.Centred(12, "Disk Full !", 14)) << machine.Text(12);
+    EXPECT_FALSE(fs::exists(machine.program_dir() / "out.gif"));
+    EXPECT_TRUE(fs::exists(machine.program_dir() / "zandokh.ovl"));
+}
+
+}  // namespace
