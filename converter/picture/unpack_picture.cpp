@@ -7,7 +7,7 @@ namespace {
 
 // The source position in FileDataBuffer. Past the buffer's end it stays put and gives zero.
 class SourceBytes {
-  public:
+public:
     SourceBytes(const pc::Memory& memory, const FarAddress& start)
         : memory_(memory), start_(LinearOf(start)) {}
 
@@ -16,7 +16,7 @@ class SourceBytes {
         return memory_.ReadLinear(start_ + position_++);
     }
 
-  private:
+private:
     const pc::Memory& memory_;
     uint32_t start_;
     uint32_t position_ = 0;

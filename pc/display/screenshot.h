@@ -23,7 +23,7 @@ struct ScreenImage {
 };
 
 class ScreenshotWriter {
-  public:
+public:
     explicit ScreenshotWriter(std::string directory);
     ~ScreenshotWriter();
     ScreenshotWriter(const ScreenshotWriter&) = delete;
@@ -39,7 +39,7 @@ class ScreenshotWriter {
     // The picture Capture writes, for the card as it is now.
     ScreenImage Picture(const VideoCard& card);
 
-  private:
+private:
     std::string directory_;
     int count_ = 0;
     std::string problem_;

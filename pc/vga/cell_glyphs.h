@@ -20,7 +20,7 @@ namespace pc {
 using CellShape = std::array<uint8_t, 16>;
 
 class CellGlyphs {
-  public:
+public:
     static constexpr int kWidestCell = 8;
     static constexpr int kTallestCell = 16;
 
@@ -37,7 +37,7 @@ class CellGlyphs {
     int fonts_loaded() const { return static_cast<int>(fonts_.size()); }
     const std::vector<std::string>& problems() const { return problems_; }
 
-  private:
+private:
     CellShape Make(uint8_t character, int cell_width, int cell_height) const;
 
     std::vector<ConsoleFont> fonts_;

@@ -13,7 +13,7 @@
 namespace pc {
 
 class ConsoleFont {
-  public:
+public:
     // Reads a font file, compressed or not. Returns nothing and says why in `problem` when the
     // file is missing, unreadable or not a font this class understands.
     static std::optional<ConsoleFont> Load(const std::string& path, std::string& problem);
@@ -29,7 +29,7 @@ class ConsoleFont {
     // Whether pixel (x, y) of a glyph is set; false outside the glyph.
     bool Pixel(int glyph, int x, int y) const;
 
-  private:
+private:
     ConsoleFont() = default;
     void MapCodePageWithoutTable();
 

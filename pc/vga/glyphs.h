@@ -10,7 +10,7 @@ namespace pc {
 class VideoCard;
 
 class GlyphPainter {
-  public:
+public:
     GlyphPainter();
     ~GlyphPainter();
     GlyphPainter(const GlyphPainter&) = delete;
@@ -20,7 +20,7 @@ class GlyphPainter {
     // card's current graphics mode: foreground pixels take `colour`, the rest of the cell 0.
     void Draw(VideoCard& card, int row, int column, uint8_t character, int colour);
 
-  private:
+private:
     struct Fonts;
     std::unique_ptr<Fonts> fonts_;  // loaded on first use
 };
