@@ -11,11 +11,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pc::dos {
 
@@ -27,7 +30,9 @@ enum ErrorCode : uint16_t {
     kTooManyOpenFiles = 4,
     kAccessDenied = 5,
     kInvalidHandle = 6,
+    kInvalidAccess = 12,
     kInvalidDrive = 15,
+    kNotSameDevice = 17,
     kNoMoreFiles = 18,
 };
 
@@ -68,48 +73,75 @@ struct FreeSpace {
 };
 
 // One drive letter: the host directory behind it, and an optional capacity in bytes.
+// A mapping handed to Dos counts as the drive's own; C: is "/" when the map has no C.
 struct DriveMapping {
-    std::string host_root;                   // absolute host path, no trailing slash but "/"
+    std::string host_root;                   // host path (a relative one counts from the
+                                             // working directory); symbolic links resolved
     std::optional<uint64_t> capacity_bytes;  // PC_DRIVE_X_SIZE
     bool explicitly_mapped = false;          // set by PC_DRIVE_X (C: may be the default "/")
 };
+
+// Whether a name or path holds nothing that a DOS name may not hold: no code 1 .. 31, no
+// double quote, no colon but the one after a leading drive letter; a zero byte ends it. A
+// pattern may hold the wildcards "*" and "?", a name may not.
+bool IsValidDosPattern(std::string_view pattern);
+bool IsValidDosName(std::string_view name);
+
+struct DosState;
 
 // Open modes (access in bits 0..1).
 enum OpenAccess : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 
 class Dos {
 public:
-    // The drives from PC_DRIVE_A .. PC_DRIVE_Z and PC_DRIVE_X_SIZE in `environment` (as
-    // getenv would see it), and the current drive and directory from the host working
-    // directory. Returns nothing and sets `problem` when no drive holds the working directory.
+    // The drives from PC_DRIVE_A .. PC_DRIVE_Z and PC_DRIVE_X_SIZE in the environment, and
+    // the current drive and directory from the host working directory. Returns nothing and
+    // sets `problem` when no drive holds the working directory or a setting makes no sense.
     static std::unique_ptr<Dos> FromEnvironment(std::string& problem);
+    // The drive settings alone, looked up through `lookup` (getenv or a test's table).
+    // Returns nothing and sets `problem` for a setting that makes no sense (a size that is no
+    // whole number, a size for a drive without its own directory).
+    using EnvironmentLookup = std::function<const char*(const char*)>;
+    static std::optional<std::map<char, DriveMapping>> DrivesFromEnvironment(
+        const EnvironmentLookup& lookup, std::string& problem);
     Dos(std::map<char, DriveMapping> drives, const std::string& host_working_directory,
         std::string& problem);
     ~Dos();
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;
 
-    int current_drive() const;                         // 0 = A
+    int current_drive() const;  // 0 = A
     char current_drive_letter() const { return static_cast<char>('A' + current_drive()); }
-    bool DriveExists(int drive) const;                 // 0 = A
+    bool DriveExists(int drive) const;  // 0 = A
     // The drive's current directory as DOS shows it, without drive and leading "\"; "" for
     // the root; upper case.
     std::string CurrentDirectory(int drive) const;
 
+    // Names that match in another case, or an alias, name the existing host file; a new file
+    // gets the name as typed. Only regular files are opened. A file without any write
+    // permission counts as read-only: opening it for writing, creating it anew or deleting
+    // it is refused with kAccessDenied, as DOS refuses a read-only file.
     uint16_t Create(std::string_view name, uint8_t attribute, uint16_t& handle);
     uint16_t Open(std::string_view name, uint8_t mode, uint16_t& handle);
     uint16_t Close(uint16_t handle);
-    // Short counts are how end of file and a full disk show.
+    // Short counts are how end of file and a full disk show. Writing 0 bytes cuts the file
+    // off at its current position, as DOS does.
     uint16_t Read(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytes_read);
     uint16_t Write(uint16_t handle, const void* buffer, uint16_t count, uint16_t& bytes_written);
-    uint16_t Delete(std::string_view name);
-    // Renames within a directory; new_name may carry a drive and path, which must agree.
+    uint16_t Delete(std::string_view name);  // one file, no wildcards
+    // Deletes the file that FindFirst or FindNext left in `record`, by what it was when
+    // found: aliases may shift once an earlier name is gone, the found entry does not.
+    uint16_t DeleteFound(const FindRecord& record);
+    // Renames a regular file; new_name may carry a path on the same drive. An existing
+    // new_name (in any case) is refused with kAccessDenied and nothing changes.
     uint16_t Rename(std::string_view old_name, std::string_view new_name);
 
     // The disk transfer area: where FindFirst and FindNext leave their record.
     FindRecord* disk_transfer_area() const { return dta_; }
     void set_disk_transfer_area(FindRecord* record) { dta_ = record ? record : &default_dta_; }
     // attribute 0: normal files; with kDirectory directories too (never hidden or system).
+    // A pattern without wildcards names one entry as Open would find it. No match: kNoMoreFiles
+    // for a wildcard pattern, kFileNotFound for a plain name; a missing directory kPathNotFound.
     uint16_t FindFirst(std::string_view pattern, uint8_t attribute);
     uint16_t FindNext();
 
@@ -119,9 +151,14 @@ public:
     // The host path of an existing regular file named by a DOS name (for starting programs).
     std::optional<std::string> HostPathOfFile(std::string_view name);
 
+    // What a program started from this one needs to see the same PC: the value of
+    // PC_DRIVE_A .. PC_DRIVE_Z and PC_DRIVE_X_SIZE for every letter (empty: not set), and the
+    // host path of the current drive's current directory to start it in.
+    std::vector<std::pair<std::string, std::string>> DriveSettings() const;
+    std::string HostCurrentDirectory() const;
+
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<DosState> state_;
     FindRecord default_dta_;
     FindRecord* dta_ = &default_dta_;
 };

@@ -1,0 +1,127 @@
+#include "pc/dos/directory.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "pc/dos/code_page.h"
+#include "pc/dos/names.h"
+
+namespace pc::dos {
+namespace {
+
+// A character that may stand in an alias: anything that can be typed in a DOS name without
+// quoting. The others become "_" (blanks and dots are dropped, as they would only confuse).
+std::string AliasCharacters(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto code = static_cast<uint8_t>(c);
+        if (c == ' ' || c == '.') continue;
+        if (IsBadNameCharacter(code) || IsWildcard(c) || IsSeparator(c) || c == ':') {
+            out += '_';
+            continue;
+        }
+        out += static_cast<char>(DosUpper(code));
+    }
+    return out;
+}
+
+struct AliasParts {
+    std::string stem;       // at most six characters
+    std::string extension;  // at most three characters
+};
+
+AliasParts AliasPartsOf(const std::string& host_name) {
+    // Characters outside code page 437, and bytes that are not UTF-8, each become "_".
+    const std::string text = Utf8ToCp437Replacing(host_name, '_');
+    size_t dot = text.rfind('.');
+    if (dot == 0) dot = std::string::npos;  // ".profile" is all name, no extension
+    AliasParts parts;
+    parts.stem = AliasCharacters(text.substr(0, dot)).substr(0, 6);
+    if (parts.stem.empty()) parts.stem = "_";
+    if (dot != std::string::npos)
+        parts.extension = AliasCharacters(text.substr(dot + 1)).substr(0, 3);
+    return parts;
+}
+
+std::string AliasName(const AliasParts& parts, int number) {
+    const std::string tail = "~" + std::to_string(number);
+    // The name part stays within eight characters: from ~10 on the stem gives way.
+    std::string name = parts.stem.substr(0, std::min<size_t>(parts.stem.size(), 8 - tail.size()));
+    name += tail;
+    if (!parts.extension.empty()) name += "." + parts.extension;
+    return name;
+}
+
+}  // namespace
+
+std::vector<DirectoryEntry> ListedEntries(const std::vector<std::string>& sorted_host_names) {
+    std::vector<DirectoryEntry> entries;
+    entries.reserve(sorted_host_names.size());
+    std::set<std::string> taken;
+    std::vector<size_t> need_alias;
+    for (const std::string& host_name : sorted_host_names) {
+        entries.push_back({host_name, ""});
+        const std::optional<std::string> cp437 = Utf8ToCp437(host_name);
+        if (!cp437) {
+            need_alias.push_back(entries.size() - 1);
+            continue;
+        }
+        const std::string upper = DosUpper(*cp437);
+        if (!IsShortName(upper) || !taken.insert(upper).second) {
+            need_alias.push_back(entries.size() - 1);
+            continue;
+        }
+        entries.back().listed_name = upper;
+    }
+    // Aliases come second, so that none of them takes the name of a later short name.
+    std::map<std::string, int> last_number;
+    for (size_t index : need_alias) {
+        const AliasParts parts = AliasPartsOf(entries[index].host_name);
+        int& number = last_number[parts.stem];
+        std::string alias;
+        do {
+            alias = AliasName(parts, ++number);
+        } while (!taken.insert(alias).second);
+        entries[index].listed_name = alias;
+    }
+    return entries;
+}
+
+int ReadHostDirectory(const std::string& host_path, std::vector<DirectoryEntry>& entries) {
+    entries.clear();
+    DIR* directory = opendir(host_path.c_str());
+    if (directory == nullptr) return errno;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+        errno = 0;
+    }
+    const int error = errno;
+    closedir(directory);
+    if (error != 0) return error;
+    std::sort(names.begin(), names.end());
+    entries = ListedEntries(names);
+    return 0;
+}
+
+const DirectoryEntry* FindTypedName(const std::vector<DirectoryEntry>& entries,
+                                    std::string_view dos_name) {
+    for (const DirectoryEntry& entry : entries) {
+        if (SameDosName(entry.listed_name, dos_name)) return &entry;
+    }
+    // A long host name can be typed as it stands, too.
+    for (const DirectoryEntry& entry : entries) {
+        const std::optional<std::string> cp437 = Utf8ToCp437(entry.host_name);
+        if (cp437 && SameDosName(*cp437, dos_name)) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,76 @@
+// Setting up a program's DOS, and what it tells about its drives.
+#include "pc/dos/dos.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "pc/dos/code_page.h"
+#include "pc/dos/directory.h"
+#include "pc/dos/dos_state.h"
+#include "pc/dos/paths.h"
+
+namespace pc::dos {
+
+Dos::Dos(std::map<char, DriveMapping> drives, const std::string& host_working_directory,
+         std::string& problem)
+    : state_(std::make_unique<DosState>()) {
+    SetUpDrives(*state_, drives, host_working_directory, problem);
+}
+
+Dos::~Dos() = default;
+
+std::unique_ptr<Dos> Dos::FromEnvironment(std::string& problem) {
+    char working[PATH_MAX];
+    if (getcwd(working, sizeof working) == nullptr) {
+        problem = "The working directory cannot be found, so no drive of the PC holds it.";
+        return nullptr;
+    }
+    std::optional<std::map<char, DriveMapping>> drives =
+        DrivesFromEnvironment([](const char* name) { return std::getenv(name); }, problem);
+    if (!drives) return nullptr;
+    auto dos = std::make_unique<Dos>(std::move(*drives), working, problem);
+    if (!problem.empty()) return nullptr;
+    return dos;
+}
+
+int Dos::current_drive() const {
+    return state_->current_drive;
+}
+
+bool Dos::DriveExists(int drive) const {
+    return drive >= 0 && drive < 26 && state_->drives[drive].kind != DriveKind::kMissing;
+}
+
+std::string Dos::CurrentDirectory(int drive) const {
+    if (!DriveExists(drive)) return "";
+    const Drive& state = state_->drives[drive];
+    // Each directory as it is listed in its parent: its short name or its alias.
+    std::string shown;
+    std::string host_path = state.root;
+    for (const std::string& component : state.current) {
+        std::vector<DirectoryEntry> entries;
+        std::string listed = DosUpper(Utf8ToCp437Replacing(component, '_'));
+        if (ReadHostDirectory(host_path, entries) == 0) {
+            for (const DirectoryEntry& entry : entries) {
+                if (entry.host_name == component) listed = entry.listed_name;
+            }
+        }
+        if (!shown.empty()) shown += '\\';
+        shown += listed;
+        host_path = JoinHostPath(host_path, component);
+    }
+    return shown;
+}
+
+std::optional<std::string> Dos::HostPathOfFile(std::string_view name) {
+    Location location;
+    if (ResolveLocation(*state_, name, location) != kOk) return std::nullopt;
+    if (!IsFileName(location.last)) return std::nullopt;
+    const HostEntry entry = LookUp(location);
+    if (entry.type != EntryType::kFile) return std::nullopt;
+    return entry.host_path;
+}
+
+}  // namespace pc::dos
