@@ -14,13 +14,14 @@
 namespace pc::dos {
 namespace {
 
-// A character that may stand in an alias: anything that can be typed in a DOS name without
-// quoting. The others become "_" (blanks and dots are dropped, as they would only confuse).
+// The characters of an alias: the name's own, upper case, with dots dropped (an alias has one
+// dot, before its extension) and characters that no DOS name may hold turned into "_".
+// Blanks are ordinary characters and stay.
 std::string AliasCharacters(std::string_view text) {
     std::string out;
     for (char c : text) {
         const auto code = static_cast<uint8_t>(c);
-        if (c == ' ' || c == '.') continue;
+        if (c == '.') continue;
         if (IsBadNameCharacter(code) || IsWildcard(c) || IsSeparator(c) || c == ':') {
             out += '_';
             continue;

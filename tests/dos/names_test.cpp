@@ -121,7 +121,7 @@ TEST(DosNames, AliasesForHostNamesThatAreNoShortNames) {
     const Case cases[] = {
         {{"A.MAC", "a.mac"}, {"A.MAC", "A~1.MAC"}},
         {{"Long Picture Name.mac", "long picture two.mac", "short.gif"},
-         {"LONGPI~1.MAC", "LONGPI~2.MAC", "SHORT.GIF"}},
+         {"LONG P~1.MAC", "LONG P~2.MAC", "SHORT.GIF"}},
         {{"caf\xc3\xa9.mac"}, {"CAF\x90.MAC"}},
         {{"\xe6\x97\xa5\xe6\x9c\xac.mac"}, {"__~1.MAC"}},
         {{".profile"}, {"PROFIL~1"}},
@@ -145,7 +145,7 @@ TEST(DosNames, AliasesForHostNamesThatAreNoShortNames) {
 TEST(DosNames, TenthAliasShortensItsStem) {
     std::vector<std::string> names;
     for (int i = 1; i <= 10; ++i)
-        names.push_back("picture number " + std::to_string(100 + i) + ".mac");
+        names.push_back("picture-number-" + std::to_string(100 + i) + ".mac");
     const std::vector<DirectoryEntry> entries = ListedEntries(names);
     EXPECT_EQ(entries[0].listed_name, "PICTUR~1.MAC");
     EXPECT_EQ(entries[8].listed_name, "PICTUR~9.MAC");
@@ -157,7 +157,7 @@ TEST(DosNames, TypedNamesFindListedOrHostNames) {
         ListedEntries({"A.MAC", "Long Picture Name.mac", "a.mac"});
     EXPECT_EQ(FindTypedName(entries, "a.mac")->host_name, "A.MAC");  // listed name first
     EXPECT_EQ(FindTypedName(entries, "A~1.MAC")->host_name, "a.mac");
-    EXPECT_EQ(FindTypedName(entries, "longpi~1.mac")->host_name, "Long Picture Name.mac");
+    EXPECT_EQ(FindTypedName(entries, "long p~1.mac")->host_name, "Long Picture Name.mac");
     EXPECT_EQ(FindTypedName(entries, "LONG PICTURE NAME.MAC")->host_name, "Long Picture Name.mac");
     EXPECT_EQ(FindTypedName(entries, "B.MAC"), nullptr);
 }
