@@ -91,11 +91,8 @@ public:
                                                              {"QUELDAR_COMMAND", "command.com"}};
         for (const auto& [variable, name] : files) {
             const std::string built = BuiltProgram(variable);
-            if (built.empty()) {
-                WriteFile(where / name, std::string("stand-in"));
-            } else {
-                fs::copy_file(built, where / name, fs::copy_options::overwrite_existing);
-            }
+            if (built.empty()) throw std::runtime_error(std::string(variable) + " is not set");
+            fs::copy_file(built, where / name, fs::copy_options::overwrite_existing);
         }
     }
 
