@@ -150,7 +150,7 @@ void TerminalDisplay::ShowSizeMessage() {
         return;
     ClearTerminal();
     out_.Append(kHideCursor);
-    out_.Append("\x1b[0mQUELDAR needs a terminal of " + std::to_string(kNeededColumns) + " x " +
+    out_.Append("\x1b[0;97;40mQUELDAR needs a terminal of " + std::to_string(kNeededColumns) + " x " +
                 std::to_string(kNeededRows) + " characters.\r\nThis one has " +
                 std::to_string(size_.columns) + " x " + std::to_string(size_.rows) +
                 ": please make it larger.");
@@ -161,7 +161,8 @@ void TerminalDisplay::ShowSizeMessage() {
 
 void TerminalDisplay::ClearTerminal() {
     if (protocol_ == GraphicsProtocol::Kitty) out_.Append(kDeleteKittyImages);
-    out_.Append("\x1b[0m\x1b[H\x1b[2J");
+    // Erased on black, as the PC's screen is, where the terminal erases in the colour set.
+    out_.Append("\x1b[0;40m\x1b[H\x1b[2J");
     out_.Forget();
 }
 
