@@ -54,12 +54,29 @@ protected:
         ASSERT_TRUE(pane_->WaitForText("[Q]uit")) << pane_->Screen();
     }
 
-    // The shell's answer to a command typed at its prompt.
+    // The shell's answer to a command typed at its prompt, once `awaited` shows.
     std::string Ask(const std::string& command, const std::string& awaited) {
         pane_->Type(command);
         pane_->Press("Enter");
         EXPECT_TRUE(pane_->WaitForText(awaited)) << pane_->Screen();
         return pane_->Screen();
+    }
+
+    // The program's exit status, as the shell reports it ("" until it does). The command is
+    // typed so that its own echo never reads as the answer.
+    std::string ExitStatus() {
+        const std::string screen = Ask("echo \"exit\"\"status=$?.\"", "exitstatus=");
+        const size_t at = screen.find("exitstatus=") + 11;
+        return screen.substr(at, screen.find('.', at) - at);
+    }
+
+    // Waits for the shell's prompt on a row of its own below the program's screen.
+    bool WaitForPrompt() {
+        return pane_->WaitFor([](const TmuxPane& pane) {
+            for (const std::string& row : pane.Rows())
+                if (row == "$") return true;
+            return false;
+        });
     }
 
     // The terminal is back in line mode with echo, as the shell left it.
@@ -106,7 +123,7 @@ TEST_F(QueldarInTmux, QuittingLeavesTheBannerWithThePromptOnRow6) {
     EXPECT_TRUE(pane_->Row(1).starts_with("   QUELDAR v1.00"));
     EXPECT_EQ(pane_->Row(5), "                  of CompuServe, Inc. an H&R Block Company");
     for (int row = 7; row <= 25; ++row) EXPECT_EQ(pane_->Row(row), "") << "row " << row;
-    EXPECT_NE(Ask("echo status $?", "status ").find("status 0"), std::string::npos);
+    EXPECT_EQ(ExitStatus(), "0");
     ExpectTerminalRestored();
 }
 
@@ -125,7 +142,7 @@ TEST_F(QueldarInTmux, CtrlCEndsAtOnceWithStatus130AndTheTerminalRestored) {
         1000))
         << pane_->Screen();
     EXPECT_TRUE(pane_->Row(1).starts_with("   QUELDAR v1.00"));
-    EXPECT_NE(Ask("echo status $?", "status ").find("status 130"), std::string::npos);
+    EXPECT_EQ(ExitStatus(), "130");
     ExpectTerminalRestored();
 }
 
@@ -140,7 +157,8 @@ TEST_F(QueldarInTmux, APaneOfTwentyFourRowsIsToldTheSizeUntilItGrows) {
     EXPECT_TRUE(pane_->Row(1).starts_with("   QUELDAR v1.00"));
     EXPECT_FALSE(pane_->Shows("This one has"));
     pane_->Press("C-c");
-    EXPECT_NE(Ask("echo status $?", "status ").find("status 130"), std::string::npos);
+    ASSERT_TRUE(WaitForPrompt()) << pane_->Screen();
+    EXPECT_EQ(ExitStatus(), "130");
 }
 
 TEST_F(QueldarInTmux, AViewIsBlockSymbolsAboveTheLastRowAndEscReturnsToTheMenu) {
