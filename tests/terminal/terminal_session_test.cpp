@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "pc/display/terminal/terminal_display.h"
@@ -19,9 +20,23 @@
 namespace pc {
 namespace {
 
+// A mode 12 picture of coloured squares with a word over it.
+void ShowPicture(Pc& pc) {
+    pc.video.SetMode(12);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) pc.video.PutPixel(x, y, (x / 64 + y / 48) % 16);
+    const std::string text = "Saving";
+    for (size_t i = 0; i < text.size(); ++i)
+        pc.video.SetCell(12, 37 + static_cast<int>(i), {static_cast<uint8_t>(text[i]), 15});
+}
+
 // The child: shows a screen, reports every key code it gets into `report_fd`; "f" finishes
-// with the PC's cursor at row 6, "s" crashes.
+// with the PC's cursor at row 6, "s" crashes, "g" shows a picture in mode 12.
 int RunDisplay(int report_fd) {
+    // The picture protocol is the terminal's answer, whatever the test runs in.
+    unsetenv("TMUX");
+    unsetenv("STY");
+    setenv("TERM", "xterm-256color", 1);
     std::string problem;
     std::unique_ptr<Display> display = MakeTerminalDisplay(problem);
     if (!display) return 99;
@@ -36,6 +51,7 @@ int RunDisplay(int report_fd) {
                 const uint8_t code = pc.keyboard.TakeCode();
                 if (write(report_fd, &code, 1) != 1) return 98;
                 if (code == 's') raise(SIGSEGV);
+                if (code == 'g') ShowPicture(pc);
                 if (code != 'f') continue;
                 pc.cursor = {6, 1, false};
                 display->Finish(pc);
@@ -48,6 +64,8 @@ int RunDisplay(int report_fd) {
         return 2;
     }
 }
+
+constexpr char kSavingOverPicture[] = "\x1b[11;31H\x1b[0;97;40maving";
 
 class TerminalInPty : public testing::Test {
 protected:
@@ -82,14 +100,17 @@ protected:
         if (report_ >= 0) close(report_);
     }
 
-    // Reads what the child writes until `text` has come (true) or two seconds pass.
-    bool WaitForOutput(const std::string& text) {
+    // Reads what the child writes until `ready` holds (true) or two seconds pass.
+    bool WaitFor(const std::function<bool()>& ready) {
         for (int i = 0; i < 200; ++i) {
             Drain();
-            if (output_.find(text) != std::string::npos) return true;
+            if (ready()) return true;
             usleep(10000);
         }
         return false;
+    }
+    bool WaitForOutput(const std::string& text) {
+        return WaitFor([&] { return output_.find(text) != std::string::npos; });
     }
     void Drain() {
         char buffer[4096];
@@ -222,6 +243,44 @@ TEST_F(TerminalInPty, ASmallTerminalIsAskedToGrowThenToldUntilItIsLargeEnough) {
     Type("f");
     ASSERT_TRUE(WIFEXITED(Wait()));
     EXPECT_EQ(Reported(), "f");
+    ExpectRestored();
+}
+
+TEST_F(TerminalInPty, ATerminalThatSaysSixelGetsSixelsAndKeysTypedMeanwhileCount) {
+    StartFullSize();
+    Type("g");
+    ASSERT_TRUE(WaitForOutput("\x1b[c")) << "the device attributes are asked";
+    EXPECT_NE(output_.find("\x1b_Gi=31,"), std::string::npos) << "and the kitty query sent";
+    Type("k\x1b[?63;1;4;22c");  // a key typed just before the terminal's answer
+    ASSERT_TRUE(WaitForOutput("\x1bP0;1;0q")) << testing::PrintToString(output_);
+    // The text over the picture, each cell in the terminal cell under its centre: the cells
+    // of "Saving" (row 13, columns 38..43 of 80 x 25) fall on row 11 of the 24 picture rows
+    // (pixel row 200 of 480) and columns 31..35 of its 64 (this pseudo-terminal reports no
+    // pixel size, so cells count as 10 x 20): "S" and "a" share column 31, the later wins.
+    EXPECT_TRUE(WaitForOutput(kSavingOverPicture)) << testing::PrintToString(output_);
+    ASSERT_TRUE(WaitFor([&] { return Reported() == "gk"; })) << Reported();
+    Type("f");
+    ASSERT_TRUE(WIFEXITED(Wait()));
+    ExpectRestored();
+}
+
+TEST_F(TerminalInPty, ATerminalWithoutPicturesGetsBlockSymbols) {
+    StartFullSize();
+    Type("g");
+    ASSERT_TRUE(WaitForOutput("\x1b[c"));
+    const size_t asked = output_.size();
+    Type("\x1b[?62;1;6;22c");
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string drawn = output_.substr(asked);
+        return drawn.find("\u2580") != std::string::npos ||
+               drawn.find("\u2584") != std::string::npos ||
+               drawn.find("\u2588") != std::string::npos ||
+               drawn.find("\x1b[48;") != std::string::npos;
+    })) << testing::PrintToString(output_.substr(asked, 300));
+    EXPECT_TRUE(WaitForOutput(kSavingOverPicture));
+    EXPECT_EQ(output_.find("\x1bP", asked), std::string::npos) << "no sixels";
+    Type("f");
+    ASSERT_TRUE(WIFEXITED(Wait()));
     ExpectRestored();
 }
 

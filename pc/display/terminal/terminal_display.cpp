@@ -150,8 +150,8 @@ void TerminalDisplay::ShowSizeMessage() {
         return;
     ClearTerminal();
     out_.Append(kHideCursor);
-    out_.Append("\x1b[0;97;40mQUELDAR needs a terminal of " + std::to_string(kNeededColumns) + " x " +
-                std::to_string(kNeededRows) + " characters.\r\nThis one has " +
+    out_.Append("\x1b[0;97;40mQUELDAR needs a terminal of " + std::to_string(kNeededColumns) +
+                " x " + std::to_string(kNeededRows) + " characters.\r\nThis one has " +
                 std::to_string(size_.columns) + " x " + std::to_string(size_.rows) +
                 ": please make it larger.");
     out_.Forget();
@@ -212,7 +212,11 @@ GraphicsProtocol TerminalDisplay::Protocol() {
 }
 
 void TerminalDisplay::ReadKeys(Pc& pc) {
-    while (pc.keyboard.empty()) {
+    for (;;) {
+        // Keys decoded earlier (typed while the terminal was being asked about pictures)
+        // come first.
+        DeliverKeys(pc);
+        if (!pc.keyboard.empty()) return;
         if (const int signal_number = session_->PendingTermination(); signal_number != 0)
             Break(pc, 128 + signal_number);
         if (session_->TakeWindowChange()) {
@@ -224,9 +228,13 @@ void TerminalDisplay::ReadKeys(Pc& pc) {
         const int timeout_ms = keys_.waiting() ? KeyDecoder::kEscapeSilenceMs : -1;
         const int ready = poll(watched, 2, timeout_ms);
         if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) {
+            EndSession(&pc, Leave::BelowScreen);
+            throw EndOfInput();
+        }
         if (ready == 0) keys_.Timeout();
-        if (ready > 0 && (watched[1].revents & POLLIN)) session_->DrainSignals();
-        if (ready > 0 && (watched[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (watched[1].revents & POLLIN) session_->DrainSignals();
+        if (watched[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             uint8_t buffer[256];
             const ssize_t n = read(session_->input_fd(), buffer, sizeof buffer);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -236,20 +244,19 @@ void TerminalDisplay::ReadKeys(Pc& pc) {
             }
             for (ssize_t i = 0; i < n; ++i) keys_.Add(buffer[i]);
         }
-        if (ready < 0) {
-            EndSession(&pc, Leave::BelowScreen);
-            throw EndOfInput();
-        }
-        while (keys_.has_keys()) {
-            const DecodedKey key = keys_.TakeKey();
-            if (key.kind == KeyKind::Break) Break(pc, kBreakStatus);
-            // While the terminal is too small the user cannot see what a key would answer.
-            if (!size_enough_) continue;
-            if (key.kind == KeyKind::Extended) {
-                pc.keyboard.PushExtendedKey(key.code);
-            } else {
-                pc.keyboard.PushKey(key.code);
-            }
+    }
+}
+
+void TerminalDisplay::DeliverKeys(Pc& pc) {
+    while (keys_.has_keys()) {
+        const DecodedKey key = keys_.TakeKey();
+        if (key.kind == KeyKind::Break) Break(pc, kBreakStatus);
+        // While the terminal is too small the user cannot see what a key would answer.
+        if (!size_enough_) continue;
+        if (key.kind == KeyKind::Extended) {
+            pc.keyboard.PushExtendedKey(key.code);
+        } else {
+            pc.keyboard.PushKey(key.code);
         }
     }
 }

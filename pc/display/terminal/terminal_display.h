@@ -45,6 +45,7 @@ private:
     GraphicsProtocol Protocol();
     // Takes keys until the PC has one; throws on Ctrl-C, signals and the end of input.
     void ReadKeys(Pc& pc);
+    void DeliverKeys(Pc& pc);
     // Ends the session: the cursor placed for the shell, the terminal as it was.
     void EndSession(const Pc* pc, Leave leave);
     // The terminal row just below what the PC's screen left on it.
