@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -31,7 +32,7 @@ void ShowPicture(Pc& pc) {
 }
 
 // The child: shows a screen, reports every key code it gets into `report_fd`; "f" finishes
-// with the PC's cursor at row 6, "s" crashes, "g" shows a picture in mode 12.
+// with the PC's cursor at row 6, "s" crashes, "g" shows a picture in mode 12, "b" beeps.
 int RunDisplay(int report_fd) {
     // The picture protocol is the terminal's answer, whatever the test runs in.
     unsetenv("TMUX");
@@ -52,6 +53,7 @@ int RunDisplay(int report_fd) {
                 if (write(report_fd, &code, 1) != 1) return 98;
                 if (code == 's') raise(SIGSEGV);
                 if (code == 'g') ShowPicture(pc);
+                if (code == 'b') pc.Beep();
                 if (code != 'f') continue;
                 pc.cursor = {6, 1, false};
                 display->Finish(pc);
@@ -189,6 +191,17 @@ TEST_F(TerminalInPty, FinishLeavesTheCursorWhereThePcHasIt) {
     ExpectRestored();
 }
 
+TEST_F(TerminalInPty, EachBeepSoundsTheBellAtTheNextKeyWait) {
+    StartFullSize();
+    const size_t before = output_.size();
+    Type("bb");
+    ASSERT_TRUE(WaitFor([&] { return Reported() == "bb"; }));
+    Type("f");
+    ASSERT_TRUE(WIFEXITED(Wait()));
+    const std::string after = output_.substr(before);
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\a'), 2) << testing::PrintToString(after);
+}
+
 TEST_F(TerminalInPty, CtrlCEndsAtOnceWithStatus130) {
     StartFullSize();
     Type("\x03");
@@ -259,8 +272,15 @@ TEST_F(TerminalInPty, ATerminalThatSaysSixelGetsSixelsAndKeysTypedMeanwhileCount
     // pixel size, so cells count as 10 x 20): "S" and "a" share column 31, the later wins.
     EXPECT_TRUE(WaitForOutput(kSavingOverPicture)) << testing::PrintToString(output_);
     ASSERT_TRUE(WaitFor([&] { return Reported() == "gk"; })) << Reported();
+    // Ending in a graphics mode: the picture goes, the text rows stay as text, and the
+    // prompt comes below the last of them.
+    const size_t before_end = output_.size();
     Type("f");
     ASSERT_TRUE(WIFEXITED(Wait()));
+    const std::string end = output_.substr(before_end);
+    EXPECT_NE(end.find("\x1b[H\x1b[2J"), std::string::npos);
+    EXPECT_NE(end.find("\x1b[0;97;40mSaving"), std::string::npos);
+    EXPECT_TRUE(end.ends_with("\x1b[14;1H\x1b[0m\x1b[?25h")) << testing::PrintToString(end);
     ExpectRestored();
 }
 

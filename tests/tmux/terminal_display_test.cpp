@@ -178,6 +178,7 @@ TEST_F(QueldarInTmux, AViewIsBlockSymbolsAboveTheLastRowAndEscReturnsToTheMenu) 
     pane_->Type("q");
     ASSERT_TRUE(pane_->WaitFor([](const TmuxPane& pane) { return pane.Row(6) == "$"; }))
         << pane_->Screen();
+    EXPECT_EQ(ExitStatus(), "0");
 }
 
 }  // namespace

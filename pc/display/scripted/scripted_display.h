@@ -29,6 +29,7 @@ public:
 
     void WaitForKey(Pc& pc) override;
     void Finish(Pc& pc) override;
+    TranscriptMode transcript() const { return transcript_; }
 
 private:
     void WriteScreen(Pc& pc);
