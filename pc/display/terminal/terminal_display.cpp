@@ -62,7 +62,7 @@ void TerminalDisplay::Refresh(Pc& pc) {
 
 void TerminalDisplay::Finish(Pc& pc) {
     if (session_->restored()) return;
-    MeasureTerminal(pc);
+    MeasureTerminal();
     if (!size_enough_) {
         EndSession(&pc, Leave::BelowScreen);
         return;
@@ -73,8 +73,7 @@ void TerminalDisplay::Finish(Pc& pc) {
         return;
     }
     // The picture goes; the program's last text rows stay, with the shell's prompt below.
-    if (pc.beeps_pending > 0) out_.Append(std::string(pc.beeps_pending, '\a'));
-    pc.beeps_pending = 0;
+    SoundBeeps(pc);
     ClearTerminal();
     text_.Invalidate();
     text_shown_ = TextGridOf(pc.video);
@@ -83,10 +82,14 @@ void TerminalDisplay::Finish(Pc& pc) {
     EndSession(&pc, Leave::BelowScreen);
 }
 
-void TerminalDisplay::Show(Pc& pc) {
+void TerminalDisplay::SoundBeeps(Pc& pc) {
     if (pc.beeps_pending > 0) out_.Append(std::string(pc.beeps_pending, '\a'));
     pc.beeps_pending = 0;
-    MeasureTerminal(pc);
+}
+
+void TerminalDisplay::Show(Pc& pc) {
+    SoundBeeps(pc);
+    MeasureTerminal();
     if (!size_enough_) {
         ShowSizeMessage();
     } else if (pc.video.graphics()) {
@@ -166,7 +169,7 @@ void TerminalDisplay::ClearTerminal() {
     out_.Forget();
 }
 
-void TerminalDisplay::MeasureTerminal(Pc& /*pc*/) {
+void TerminalDisplay::MeasureTerminal() {
     size_ = session_->Size();
     size_enough_ = size_.columns >= kNeededColumns && size_.rows >= kNeededRows;
     if (size_enough_ || resize_asked_) return;

@@ -36,12 +36,14 @@ private:
 
     // Brings the terminal up to date with the PC: beeps, then the text or the picture.
     void Show(Pc& pc);
+    // One BEL for each beep since the screen was last shown.
+    void SoundBeeps(Pc& pc);
     void ShowText(Pc& pc);
     void ShowPicture(Pc& pc);
     void ShowSizeMessage();
     void ClearTerminal();
     // Checks the terminal's size; asks it once to grow when it is too small.
-    void MeasureTerminal(Pc& pc);
+    void MeasureTerminal();
     GraphicsProtocol Protocol();
     // Takes keys until the PC has one; throws on Ctrl-C, signals and the end of input.
     void ReadKeys(Pc& pc);
