@@ -42,13 +42,33 @@ TEST(TextOverPicture, EachTextCellGoesUnderItsPixelCentre) {
     EXPECT_EQ(TextOverPicture(card, box), expected);
 }
 
-TEST(TextOverPicture, CellsThatShareATerminalCellKeepTheLaterOne) {
+TEST(TextOverPicture, ARowRunsOnWholeWhereItsCellsWouldShareTerminalCells) {
     VideoCard card;
     ASSERT_TRUE(card.SetMode(13));  // 80 cells of 4 pixels across 320
     card.SetCell(0, 0, {'a', 15});
-    card.SetCell(0, 1, {'b', 15});  // columns 0 and 1 both fall into column 1 of 40
-    const std::vector<OverlayCell> expected = {{1, 1, 'b', 15}};
+    card.SetCell(0, 1, {'b', 15});  // columns 0 and 1 both lie under column 1 of 40
+    const std::vector<OverlayCell> expected = {{1, 1, 'a', 15}, {1, 2, 'b', 15}};
     EXPECT_EQ(TextOverPicture(card, PictureBox{1, 1, 24, 40}), expected);
+}
+
+TEST(TextOverPicture, AMessageKeepsEveryLetterAndStaysWithinColumn80) {
+    VideoCard card;
+    ASSERT_TRUE(card.SetMode(12));
+    const std::string message = "Your VIDEO card does not support this mode.";
+    for (size_t i = 0; i < message.size(); ++i)
+        card.SetCell(11, 17 + static_cast<int>(i), {static_cast<uint8_t>(message[i]), 14});
+    const std::string tail = "right edge";
+    for (size_t i = 0; i < tail.size(); ++i)
+        card.SetCell(14, 70 + static_cast<int>(i), {static_cast<uint8_t>(tail[i]), 15});
+    std::string row12, row15;
+    int last_column = 0;
+    for (const OverlayCell& cell : TextOverPicture(card, PictureBox{1, 9, 24, 64})) {
+        (cell.attribute == 14 ? row12 : row15).push_back(static_cast<char>(cell.character));
+        last_column = std::max(last_column, cell.column);
+    }
+    EXPECT_EQ(row12, message);
+    EXPECT_EQ(row15, tail);
+    EXPECT_LE(last_column, 80);
 }
 
 TEST(TextOverPicture, TextModeHasNoPicture) {

@@ -36,18 +36,27 @@ std::vector<OverlayCell> TextOverPicture(const VideoCard& card, const PictureBox
     if (mode.width <= 0 || mode.height <= 0) return {};
     std::map<std::pair<int, int>, OverlayCell> cells;  // ordered by row, then column
     for (int row = 0; row < VideoCard::kTextRows; ++row) {
+        int first = VideoCard::kTextColumns, last = -1;
         for (int column = 0; column < VideoCard::kTextColumns; ++column) {
-            const TextCell cell = card.cell(row, column);
-            if (IsBlankCharacter(cell.character)) continue;
-            // The centre of the cell's pixels, in doubled pixels to stay whole.
-            const long centre_x2 = 2L * column * mode.cell_width + mode.cell_width;
-            const long centre_y2 = 2L * row * mode.cell_height + mode.cell_height;
-            const int at_row =
-                box.top + static_cast<int>(centre_y2 * box.rows / (2L * mode.height));
-            const int at_column =
-                box.left + static_cast<int>(centre_x2 * box.columns / (2L * mode.width));
-            if (at_row >= box.top + box.rows || at_column >= box.left + box.columns) continue;
-            cells[{at_row, at_column}] = {at_row, at_column, cell.character, cell.attribute};
+            if (IsBlankCharacter(card.cell(row, column).character)) continue;
+            first = std::min(first, column);
+            last = column;
+        }
+        if (last < 0) continue;
+        // The text of a row starts in the terminal cell under its first character's pixel
+        // centre and runs on cell by cell: the box is narrower than 80 columns, and placing
+        // every character on its own would drop letters where two fall into one cell.
+        const long centre_x2 = 2L * first * mode.cell_width + mode.cell_width;
+        const long centre_y2 = 2L * row * mode.cell_height + mode.cell_height;
+        const int at_row = box.top + static_cast<int>(centre_y2 * box.rows / (2L * mode.height));
+        if (at_row >= box.top + box.rows) continue;
+        const int length = last - first + 1;
+        int at_column = box.left + static_cast<int>(centre_x2 * box.columns / (2L * mode.width));
+        at_column = std::max(1, std::min(at_column, kBoxColumns - length + 1));
+        for (int i = 0; i < length; ++i) {
+            const TextCell cell = card.cell(row, first + i);
+            cells[{at_row, at_column + i}] = {at_row, at_column + i, cell.character,
+                                              cell.attribute};
         }
     }
     std::vector<OverlayCell> ordered;

@@ -28,8 +28,9 @@ struct OverlayCell {
     friend bool operator==(const OverlayCell&, const OverlayCell&) = default;
 };
 
-// The non-blank text cells of the card's graphics mode, each in the terminal cell under its
-// pixel centre (where two fall into one terminal cell, the later one), row by row.
+// The text of the card's graphics mode, row by row: each row's text from its first to its
+// last non-blank cell, starting in the terminal cell under the first one's pixel centre and
+// running on whole (moved left where it would pass column 80).
 std::vector<OverlayCell> TextOverPicture(const VideoCard& card, const PictureBox& box);
 
 }  // namespace pc
