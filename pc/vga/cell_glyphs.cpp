@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "pc/vga/codepage437.h"
+#include "pc/codepage437.h"
 
 #ifndef QUELDAR_CONSOLE_FONTS
 #define QUELDAR_CONSOLE_FONTS "/usr/share/consolefonts"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "pc/vga/codepage437.h"
+#include "pc/codepage437.h"
 
 namespace pc {
 namespace {

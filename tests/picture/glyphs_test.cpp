@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "pc/vga/cell_glyphs.h"
-#include "pc/vga/codepage437.h"
+#include "pc/codepage437.h"
 #include "pc/vga/console_font.h"
 #include "pc/vga/video_card.h"
 #include "support/temp_dir.h"

@@ -67,7 +67,7 @@ int RunDisplay(int report_fd) {
     }
 }
 
-constexpr char kSavingOverPicture[] = "\x1b[11;31H\x1b[0;97;40maving";
+constexpr char kSavingOverPicture[] = "\x1b[11;31H\x1b[0;97;40mSaving";
 
 class TerminalInPty : public testing::Test {
 protected:
@@ -266,10 +266,10 @@ TEST_F(TerminalInPty, ATerminalThatSaysSixelGetsSixelsAndKeysTypedMeanwhileCount
     EXPECT_NE(output_.find("\x1b_Gi=31,"), std::string::npos) << "and the kitty query sent";
     Type("k\x1b[?63;1;4;22c");  // a key typed just before the terminal's answer
     ASSERT_TRUE(WaitForOutput("\x1bP0;1;0q")) << testing::PrintToString(output_);
-    // The text over the picture, each cell in the terminal cell under its centre: the cells
+    // The text over the picture, from the terminal cell under its first character: the cells
     // of "Saving" (row 13, columns 38..43 of 80 x 25) fall on row 11 of the 24 picture rows
     // (pixel row 200 of 480) and columns 31..35 of its 64 (this pseudo-terminal reports no
-    // pixel size, so cells count as 10 x 20): "S" and "a" share column 31, the later wins.
+    // pixel size, so cells count as 10 x 20): the word starts under "S" and runs on whole.
     EXPECT_TRUE(WaitForOutput(kSavingOverPicture)) << testing::PrintToString(output_);
     ASSERT_TRUE(WaitFor([&] { return Reported() == "gk"; })) << Reported();
     // Ending in a graphics mode: the picture goes, the text rows stay as text, and the

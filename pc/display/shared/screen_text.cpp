@@ -1,6 +1,6 @@
 #include "pc/display/shared/screen_text.h"
 
-#include "pc/vga/codepage437.h"
+#include "pc/codepage437.h"
 #include "pc/vga/video_card.h"
 
 namespace pc {

@@ -3,7 +3,7 @@
 #include <map>
 #include <string_view>
 
-#include "pc/vga/codepage437.h"
+#include "pc/codepage437.h"
 
 namespace pc {
 namespace {

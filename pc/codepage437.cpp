@@ -1,4 +1,4 @@
-#include "pc/vga/codepage437.h"
+#include "pc/codepage437.h"
 
 #include <array>
 
