@@ -1,0 +1,25 @@
+#include "bench/scratch_directory.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace bench {
+
+namespace fs = std::filesystem;
+
+ScratchDirectory::ScratchDirectory(const std::string& purpose) {
+    std::string pattern = (fs::temp_directory_path() / ("queldar-bench-" + purpose + "-XXXXXX"));
+    if (!mkdtemp(pattern.data()))
+        throw fs::filesystem_error("cannot make a scratch directory", pattern,
+                                   std::error_code(errno, std::generic_category()));
+    path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+}  // namespace bench

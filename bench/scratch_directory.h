@@ -1,0 +1,25 @@
+// A fresh directory under the system's temporary directory, removed with everything in it
+// when the benchmark is done with it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace bench {
+
+class ScratchDirectory {
+public:
+    // Throws std::filesystem::filesystem_error when no directory can be made.
+    explicit ScratchDirectory(const std::string& purpose);
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace bench
