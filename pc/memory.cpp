@@ -6,46 +6,29 @@ namespace {
 constexpr uint32_t kGraphicsWindowStart = 0xA0000;
 constexpr uint32_t kGraphicsWindowEnd = 0xB0000;
 constexpr uint32_t kTextBufferStart = 0xB8000;
-constexpr uint32_t kTextBufferEnd = 0xC0000;
 
 }  // namespace
 
 Memory::Memory(VideoMemory* video) : video_(video), ram_(kAddressSpaceBytes, 0) {}
 
-uint8_t Memory::ReadLinear(uint32_t address) const {
+uint8_t Memory::ReadVideo(uint32_t address) const {
     // A read of planar video memory loads the card's latches: the card is not part of this
     // object's state, so a const read may still change it.
-    address &= kAddressSpaceBytes - 1;
-    if (video_) {
-        if (address >= kGraphicsWindowStart && address < kGraphicsWindowEnd)
-            return video_->ReadWindow(static_cast<uint16_t>(address - kGraphicsWindowStart));
-        if (address >= kTextBufferStart && address < kTextBufferEnd)
-            return video_->ReadTextByte(static_cast<uint16_t>(address - kTextBufferStart));
+    if (address < kGraphicsWindowEnd)
+        return video_->ReadWindow(static_cast<uint16_t>(address - kGraphicsWindowStart));
+    if (address >= kTextBufferStart)
+        return video_->ReadTextByte(static_cast<uint16_t>(address - kTextBufferStart));
+    return ram_[address];  // B0000 .. B7FFF: no memory of this card
+}
+
+void Memory::WriteVideo(uint32_t address, uint8_t value) {
+    if (address < kGraphicsWindowEnd) {
+        video_->WriteWindow(static_cast<uint16_t>(address - kGraphicsWindowStart), value);
+    } else if (address >= kTextBufferStart) {
+        video_->WriteTextByte(static_cast<uint16_t>(address - kTextBufferStart), value);
+    } else {
+        ram_[address] = value;
     }
-    return ram_[address];
-}
-
-void Memory::WriteLinear(uint32_t address, uint8_t value) {
-    address &= kAddressSpaceBytes - 1;
-    if (video_) {
-        if (address >= kGraphicsWindowStart && address < kGraphicsWindowEnd) {
-            video_->WriteWindow(static_cast<uint16_t>(address - kGraphicsWindowStart), value);
-            return;
-        }
-        if (address >= kTextBufferStart && address < kTextBufferEnd) {
-            video_->WriteTextByte(static_cast<uint16_t>(address - kTextBufferStart), value);
-            return;
-        }
-    }
-    ram_[address] = value;
-}
-
-uint8_t Memory::Read(uint16_t segment, uint16_t offset) const {
-    return ReadLinear(LinearAddress(segment, offset));
-}
-
-void Memory::Write(uint16_t segment, uint16_t offset, uint8_t value) {
-    WriteLinear(LinearAddress(segment, offset), value);
 }
 
 // Within one block the offset wraps at 64 KiB, as a real-mode string move does.

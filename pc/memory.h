@@ -30,18 +30,42 @@ public:
     // Without a video card (the encoder and the command processor), A000 and B800 are RAM.
     explicit Memory(VideoMemory* video = nullptr);
 
-    uint8_t Read(uint16_t segment, uint16_t offset) const;
-    void Write(uint16_t segment, uint16_t offset, uint8_t value);
+    uint8_t Read(uint16_t segment, uint16_t offset) const {
+        return ReadLinear(LinearAddress(segment, offset));
+    }
+    void Write(uint16_t segment, uint16_t offset, uint8_t value) {
+        WriteLinear(LinearAddress(segment, offset), value);
+    }
 
     // Byte blocks in address order; each byte goes through Read/Write rules, so a block
     // that touches video memory behaves as the same bytes moved one by one.
     void ReadBlock(uint16_t segment, uint16_t offset, void* destination, size_t count) const;
     void WriteBlock(uint16_t segment, uint16_t offset, const void* source, size_t count);
 
-    uint8_t ReadLinear(uint32_t address) const;
-    void WriteLinear(uint32_t address, uint8_t value);
+    // Plain RAM is read and written in place; only the video card's ranges take the slow way.
+    uint8_t ReadLinear(uint32_t address) const {
+        address &= kAddressSpaceBytes - 1;
+        if (!IsVideo(address)) return ram_[address];
+        return ReadVideo(address);
+    }
+    void WriteLinear(uint32_t address, uint8_t value) {
+        address &= kAddressSpaceBytes - 1;
+        if (!IsVideo(address)) {
+            ram_[address] = value;
+            return;
+        }
+        WriteVideo(address, value);
+    }
 
 private:
+    static constexpr uint32_t kVideoStart = 0xA0000;
+    static constexpr uint32_t kVideoEnd = 0xC0000;
+    bool IsVideo(uint32_t address) const {
+        return video_ && address >= kVideoStart && address < kVideoEnd;
+    }
+    uint8_t ReadVideo(uint32_t address) const;
+    void WriteVideo(uint32_t address, uint8_t value);
+
     VideoMemory* video_;
     std::vector<uint8_t> ram_;
 };
