@@ -8,6 +8,7 @@
 
 #include "converter/gif/gif_header.h"
 #include "converter/picture/palettes.h"
+#include "support/error_of.h"
 #include "support/headless_pc.h"
 #include "support/image_reading.h"
 
@@ -62,12 +63,7 @@ protected:
                                width, height, disk_mode);
     }
     int ErrorOfSave(int16_t width, int16_t height) {
-        try {
-            Save(width, height);
-        } catch (const pc::NumberedError& error) {
-            return error.number();
-        }
-        return 0;
+        return test_support::ErrorOf([&] { Save(width, height); });
     }
     // An encoder stand-in that writes `bytes` of code stream (or none).
     void UseStandInEncoder(const std::string& script) {

@@ -6,9 +6,12 @@
 #include "converter/machine/program_services.h"
 #include "pc/display/headless/headless_display.h"
 #include "pc/pc.h"
+#include "support/error_of.h"
 
 namespace queldar {
 namespace {
+
+using test_support::ErrorOf;
 
 class ConsoleTest : public ::testing::Test {
 protected:
@@ -16,14 +19,6 @@ protected:
         auto display = std::make_unique<pc::HeadlessDisplay>();
         display_ = display.get();
         pc_.display = std::move(display);
-    }
-    int ErrorOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const pc::NumberedError& error) {
-            return error.number();
-        }
-        return 0;
     }
     std::string Row(int row) {
         std::string text = pc::ScreenRow(pc_, row);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "support/error_of.h"
 #include "support/headless_pc.h"
 
 namespace {
@@ -13,14 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::HeadlessPc;
 
-int ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const pc::NumberedError& error) {
-        return error.number();
-    }
-    return 0;
-}
+using test_support::ErrorOf;
 
 class FileServicesTest : public ::testing::Test {
 protected:

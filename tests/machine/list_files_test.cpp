@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/error_of.h"
 #include "support/headless_pc.h"
 
 namespace {
@@ -11,14 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::HeadlessPc;
 
-int ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const pc::NumberedError& error) {
-        return error.number();
-    }
-    return 0;
-}
+using test_support::ErrorOf;
 
 class ListFilesTest : public ::testing::Test {
 protected:

@@ -6,18 +6,12 @@
 
 #include "converter/machine/program_services.h"
 #include "pc/errors.h"
+#include "support/error_of.h"
 
 namespace queldar {
 namespace {
 
-int ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const pc::NumberedError& error) {
-        return error.number();
-    }
-    return 0;
-}
+using test_support::ErrorOf;
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {
     const std::pair<double, int> cases[] = {{2.5, 2},    {3.5, 4},   {10.5, 10}, {11.5, 12},
