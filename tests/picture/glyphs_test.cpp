@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "pc/vga/cell_glyphs.h"
 #include "pc/codepage437.h"
+#include "pc/vga/cell_glyphs.h"
 #include "pc/vga/console_font.h"
 #include "pc/vga/video_card.h"
 #include "support/temp_dir.h"
