@@ -1,0 +1,65 @@
+// The program driven by keys from a pipe: every byte is one key, the transcript shows each
+// screen and each beep, and the end of the input ends the program with status 2.
+#include <gtest/gtest.h>
+
+#include "support/program_directory.h"
+
+namespace {
+
+using test_support::ProgramDirectory;
+
+std::vector<std::string> Screens(const std::string& transcript) {
+    std::vector<std::string> screens;
+    size_t start = 0;
+    for (size_t end; (end = transcript.find("\f\n", start)) != std::string::npos; start = end + 2)
+        screens.push_back(transcript.substr(start, end - start));
+    return screens;
+}
+
+TEST(ScriptedRun, TheTranscriptShowsEveryScreenAndBeepThenTheInputEnds) {
+    ProgramDirectory program;
+    // A key, then a refused key at the disk question, then nothing more.
+    const auto result = program.Run(" x", {{"PC_DISPLAY", "scripted"}});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("input"), std::string::npos) << result.err;
+    const std::vector<std::string> screens = Screens(result.out);
+    ASSERT_GE(screens.size(), 3u) << result.out;
+    EXPECT_NE(screens[0].find("Press any key to continue."), std::string::npos);
+    EXPECT_EQ(screens[0].find("[beep]"), std::string::npos);
+    EXPECT_NE(screens[1].find("[H]ard Disk or [D]ual Floppy"), std::string::npos);
+    EXPECT_TRUE(screens[2].starts_with("[beep]\n")) << screens[2];
+    EXPECT_TRUE(screens[0].starts_with("   QUELDAR v1.00")) << screens[0];
+    // 25 rows to a screen, without trailing blanks.
+    EXPECT_EQ(std::count(screens[1].begin(), screens[1].end(), '\n'), 25);
+    EXPECT_EQ(screens[1].find(" \n"), std::string::npos);
+}
+
+TEST(ScriptedRun, ALineFeedIsEnterAndTheViewShowsItsMode) {
+    ProgramDirectory program;
+    test_support::WriteFile(program / "PIC.MAC", std::vector<uint8_t>(700, 0));
+    const auto result = program.Run(" hnpic.mac\nout.gif\nnye\x1bq", {{"PC_DISPLAY", "scripted"}});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("[mode 9 640x350]\n"), std::string::npos);
+    EXPECT_NE(result.out.find("MAC pic (w/ .MAC extension) : pic.mac"), std::string::npos);
+}
+
+TEST(ScriptedRun, WithoutATranscriptNothingIsWrittenButTheEndOfInput) {
+    ProgramDirectory program;
+    const auto result = program.Run(" ");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(result.err.empty());
+}
+
+TEST(ScriptedRun, BadPcSettingsAreRefusedWithAMessage) {
+    ProgramDirectory program;
+    for (const std::map<std::string, std::string>& settings :
+         std::vector<std::map<std::string, std::string>>{
+             {{"PC_VIDEO", "cga"}}, {{"PC_DISPLAY", "paper"}}, {{"PC_DRIVE_C_SIZE", "lots"}}}) {
+        const auto result = program.Run(" hq", settings);
+        EXPECT_EQ(result.status, 2) << settings.begin()->first;
+        EXPECT_NE(result.err.find("queldar: "), std::string::npos) << result.err;
+    }
+}
+
+}  // namespace
