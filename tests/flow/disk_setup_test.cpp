@@ -47,6 +47,16 @@ TEST(DiskSetUp, HardDiskFreeSpaceExactlyAtTheMinimumPasses) {
     EXPECT_EQ(machine.flow().state().MeasuredFreeSpace, 368640.0f);
 }
 
+TEST(DiskSetUp, TheCountsAreMultipliedUnsigned) {
+    HeadlessPc machine;
+    machine.InstallProgramFiles(machine.program_dir().path());
+    // 40,000 free clusters of 4 sectors of 512 bytes: the cluster count is negative as a
+    // signed word.
+    machine.drives()['C'].capacity_bytes = 81920000 + BytesUnder(machine.program_dir().path());
+    ASSERT_EQ(RunSetUp(machine, {" ", "H"}), RunEnd::Stopped);
+    EXPECT_EQ(machine.flow().state().MeasuredFreeSpace, 81920000.0f);
+}
+
 TEST(DiskSetUp, HardDiskOneSectorBelowTheMinimumIsError104) {
     HeadlessPc machine;
     machine.InstallProgramFiles(machine.program_dir().path());
