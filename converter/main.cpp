@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kEndOfInputStatus = 2;
 constexpr int kSettingsStatus = 2;
+constexpr int kInternalFailureStatus = 70;
 
 bool CardFromEnvironment(pc::CardKind& card) {
     const char* value = std::getenv("PC_VIDEO");
@@ -87,6 +88,11 @@ int main() {
     } catch (const pc::BreakRequested& stop) {
         machine.display->Finish(machine);
         return stop.exit_status();
+    } catch (const std::exception& failure) {
+        // Nothing the PC knows: leave the terminal as it was found and say what happened.
+        machine.display->Finish(machine);
+        std::fprintf(stderr, "queldar: %s\n", failure.what());
+        return kInternalFailureStatus;
     }
     return status;
 }
