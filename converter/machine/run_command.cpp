@@ -1,0 +1,117 @@
+// Running one command line through the command processor: started as a process of its own,
+// without any shell, on the same PC (its drives and current directory), its output shown on
+// the PC's screen.
+#include "converter/machine/file_services.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "converter/machine/console.h"
+#include "converter/machine/program_services.h"
+#include "pc/dos/dos.h"
+#include "pc/pc.h"
+
+extern char** environ;
+
+namespace queldar {
+namespace {
+
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kOutOfMemory = 7;
+
+// This program's environment with the PC's drive settings in place of its own.
+std::vector<std::string> ChildEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& settings) {
+    std::vector<std::string> result;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view text = *entry;
+        const std::string_view name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const auto& setting : settings) replaced = replaced || setting.first == name;
+        if (!replaced) result.emplace_back(text);
+    }
+    for (const auto& [name, value] : settings)
+        if (!value.empty()) result.push_back(name + "=" + value);
+    return result;
+}
+
+}  // namespace
+
+void FileServices::RunCommand(std::string_view line) {
+    if (line.size() > kLongestCommandLine) RaiseError(kIllegalFunctionCall);
+    std::string program = comspec_.empty() ? "\\COMMAND.COM" : comspec_;
+    if (program[0] != '/') {
+        const std::optional<std::string> host = dos_.HostPathOfFile(program);
+        if (!host) RaiseError(kIllegalFunctionCall);
+        program = *host;
+    }
+
+    int pipe_ends[2];
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) RaiseError(errno == ENOMEM ? kOutOfMemory : 5);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own process group: the break key and the terminal's signals are the converter's.
+    sigset_t no_signals, all_signals;
+    sigemptyset(&no_signals);
+    sigfillset(&all_signals);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigmask(&attributes, &no_signals);
+    posix_spawnattr_setsigdefault(&attributes, &all_signals);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    // The command runs on the same PC: its drives, and the current directory.
+    const std::string directory = dos_.HostCurrentDirectory();
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    std::vector<std::string> environment_text = ChildEnvironment(dos_.DriveSettings());
+    std::vector<char*> environment;
+    for (std::string& text : environment_text) environment.push_back(text.data());
+    environment.push_back(nullptr);
+
+    const std::string line_text(line);
+    std::vector<char*> arguments = {program.data(), const_cast<char*>("/C"),
+                                    const_cast<char*>(line_text.c_str()), nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, &attributes,
+                                    arguments.data(), environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(pipe_ends[1]);
+    if (spawned != 0) {
+        close(pipe_ends[0]);
+        RaiseError(spawned == ENOMEM ? kOutOfMemory : kIllegalFunctionCall);
+    }
+
+    // What the command prints goes onto the PC's screen at the cursor.
+    char chunk[512];
+    for (;;) {
+        const ssize_t got = read(pipe_ends[0], chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        for (ssize_t i = 0; i < got; ++i) {
+            if (chunk[i] == '\n') {
+                console_.NewLine();
+            } else if (chunk[i] != '\r') {
+                console_.Print(std::string_view(&chunk[i], 1));
+            }
+        }
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (pc_.display) pc_.display->Refresh(pc_);
+}
+
+}  // namespace queldar
