@@ -36,10 +36,11 @@ TEST(PackBitsTest, RowsPackAsMacPaintPacksThem) {
         std::vector<uint8_t> row;
         std::vector<uint8_t> packed;
     };
-    std::vector<uint8_t> counting(72);
-    for (int i = 0; i < 72; ++i) counting[i] = static_cast<uint8_t>(i);
-    std::vector<uint8_t> counting_packed = {71};
-    counting_packed.insert(counting_packed.end(), counting.begin(), counting.end());
+    std::vector<uint8_t> counting(72), counting_packed(73, 71);
+    for (int i = 0; i < 72; ++i) {
+        counting[i] = static_cast<uint8_t>(i);
+        counting_packed[i + 1] = static_cast<uint8_t>(i);
+    }
     const Case cases[] = {
         {"white row", std::vector<uint8_t>(72, 0x00), {185, 0x00}},
         {"black row", std::vector<uint8_t>(72, 0xFF), {185, 0xFF}},

@@ -71,20 +71,17 @@ struct IndexedPng {
     std::vector<uint8_t> indices;
 };
 
-// The file's own indices and palette, as stored (8-bit palette images).
-inline IndexedPng ReadIndexedPng(const std::string& path) {
-    IndexedPng result;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return result;
+// Reads an 8-bit palette PNG from an open file; false for anything else or a damaged file.
+inline bool ReadIndexedPngFrom(FILE* file, IndexedPng& result) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return IndexedPng{};
+        return false;
     }
     png_init_io(png, file);
     png_read_info(png, info);
+    bool ok = false;
     if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
         png_get_bit_depth(png, info) == 8) {
         result.width = static_cast<int>(png_get_image_width(png, info));
@@ -94,17 +91,25 @@ inline IndexedPng ReadIndexedPng(const std::string& path) {
         png_get_PLTE(png, info, &colours, &count);
         for (int i = 0; i < count; ++i)
             result.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
-        result.indices.resize(static_cast<size_t>(result.width) *
-                              static_cast<size_t>(result.height));
+        const size_t width = static_cast<size_t>(result.width);
+        result.indices.resize(width * static_cast<size_t>(result.height));
         std::vector<png_bytep> rows(static_cast<size_t>(result.height));
-        for (int y = 0; y < result.height; ++y)
-            rows[static_cast<size_t>(y)] =
-                result.indices.data() + static_cast<size_t>(y) * static_cast<size_t>(result.width);
+        for (size_t y = 0; y < rows.size(); ++y) rows[y] = result.indices.data() + y * width;
         png_read_image(png, rows.data());
-        result.ok = true;
+        ok = true;
     }
     png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
+}
+
+// The file's own indices and palette, as stored (8-bit palette images).
+inline IndexedPng ReadIndexedPng(const std::string& path) {
+    IndexedPng result;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return result;
+    result.ok = ReadIndexedPngFrom(file, result);
     std::fclose(file);
+    if (!result.ok) return IndexedPng{};
     return result;
 }
 
