@@ -3,12 +3,16 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -18,10 +22,16 @@ extern char** environ;
 namespace test_support {
 
 struct ProcessResult {
-    int status = -1;  // exit status, or 128 + signal
+    int status = -1;  // exit status, 128 + signal, or -1 when it did not end in time
     std::string out;
     std::string err;
 };
+
+// Whether the program sees this process's PC_ settings (the test's own environment).
+enum class PcSettings { Inherited, Dropped };
+
+// A program that has not ended by then is killed: a test never hangs on one.
+constexpr auto kProcessTimeLimit = std::chrono::seconds(120);
 
 // Runs `program` with `arguments` in `directory`. `environment` entries are added to (or,
 // with an empty value, removed from) this process's environment. Input comes from a file, so
@@ -30,12 +40,14 @@ inline ProcessResult RunProcess(const std::string& program,
                                 const std::vector<std::string>& arguments,
                                 const std::string& directory,
                                 const std::map<std::string, std::string>& environment,
-                                const std::string& input) {
+                                const std::string& input,
+                                PcSettings pc_settings = PcSettings::Inherited) {
     TempDir io;
     WriteFile(io / "in", input);
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
+        if (pc_settings == PcSettings::Dropped && text.starts_with("PC_")) continue;
         const size_t equals = text.find('=');
         if (equals != std::string::npos) merged[text.substr(0, equals)] = text.substr(equals + 1);
     }
@@ -72,8 +84,22 @@ inline ProcessResult RunProcess(const std::string& program,
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return result;
     int status = 0;
-    waitpid(child, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const auto deadline = std::chrono::steady_clock::now() + kProcessTimeLimit;
+    bool ended = false;
+    while (!ended) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child || done < 0) {
+            ended = done == child;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (ended) result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     const auto out_bytes = ReadFile(io / "out");
     const auto err_bytes = ReadFile(io / "err");
     result.out.assign(out_bytes.begin(), out_bytes.end());
