@@ -17,16 +17,27 @@ uint8_t Level8(uint8_t level6) {
     return static_cast<uint8_t>(level6 * 255 / 63);
 }
 
-// The shown picture as RGBA, one pixel per pixel of the mode.
+// The shown picture as RGBA, one pixel per pixel of the mode. The PC draws a graphics mode's
+// text into its pixels too, while the terminal prints that text over the picture in its own
+// cells, which fall a little off the PC's: the cells printed over are left out as the PC
+// draws them without their glyphs, in colour 0, or the edges of the PC's glyphs would show
+// beside the terminal's letters.
 std::vector<uint8_t> ShownPixels(const VideoCard& card) {
     const ModeGeometry mode = card.geometry();
     std::vector<uint8_t> pixels(static_cast<size_t>(mode.width) * mode.height * 4);
     Rgb6 colours[256];
     for (int value = 0; value < 256; ++value) colours[value] = card.ShownColour(value);
+    std::vector<TextRun> printed_in_row(VideoCard::kTextRows, TextRun{0, 0, -1});
+    for (const TextRun& run : TextRuns(card)) printed_in_row[run.row] = run;
     size_t at = 0;
     for (int y = 0; y < mode.height; ++y) {
+        const int row = y / mode.cell_height;
+        const TextRun printed =
+            row < VideoCard::kTextRows ? printed_in_row[row] : TextRun{0, 0, -1};
         for (int x = 0; x < mode.width; ++x) {
-            const Rgb6 colour = colours[card.PixelAttribute(x, y) & 0xFF];
+            const int column = x / mode.cell_width;
+            const bool left_out = column >= printed.first && column <= printed.last;
+            const Rgb6 colour = colours[left_out ? 0 : card.PixelAttribute(x, y) & 0xFF];
             pixels[at++] = Level8(colour.red);
             pixels[at++] = Level8(colour.green);
             pixels[at++] = Level8(colour.blue);

@@ -31,10 +31,8 @@ PictureBox LargestPictureBox(const TerminalSize& size) {
     return box;
 }
 
-std::vector<OverlayCell> TextOverPicture(const VideoCard& card, const PictureBox& box) {
-    const ModeGeometry mode = card.geometry();
-    if (mode.width <= 0 || mode.height <= 0) return {};
-    std::map<std::pair<int, int>, OverlayCell> cells;  // ordered by row, then column
+std::vector<TextRun> TextRuns(const VideoCard& card) {
+    std::vector<TextRun> runs;
     for (int row = 0; row < VideoCard::kTextRows; ++row) {
         int first = VideoCard::kTextColumns, last = -1;
         for (int column = 0; column < VideoCard::kTextColumns; ++column) {
@@ -42,7 +40,16 @@ std::vector<OverlayCell> TextOverPicture(const VideoCard& card, const PictureBox
             first = std::min(first, column);
             last = column;
         }
-        if (last < 0) continue;
+        if (last >= 0) runs.push_back({row, first, last});
+    }
+    return runs;
+}
+
+std::vector<OverlayCell> TextOverPicture(const VideoCard& card, const PictureBox& box) {
+    const ModeGeometry mode = card.geometry();
+    if (mode.width <= 0 || mode.height <= 0) return {};
+    std::map<std::pair<int, int>, OverlayCell> cells;  // ordered by row, then column
+    for (const auto& [row, first, last] : TextRuns(card)) {
         // The text of a row starts in the terminal cell under its first character's pixel
         // centre and runs on cell by cell: the box is narrower than 80 columns, and placing
         // every character on its own would drop letters where two fall into one cell.

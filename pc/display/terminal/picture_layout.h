@@ -28,6 +28,13 @@ struct OverlayCell {
     friend bool operator==(const OverlayCell&, const OverlayCell&) = default;
 };
 
+// A row of a graphics mode's text, from its first to its last non-blank cell (0-based).
+struct TextRun {
+    int row = 0;
+    int first = 0, last = 0;
+};
+std::vector<TextRun> TextRuns(const VideoCard& card);
+
 // The text of the card's graphics mode, row by row: each row's text from its first to its
 // last non-blank cell, starting in the terminal cell under the first one's pixel centre and
 // running on whole (moved left where it would pass column 80).
