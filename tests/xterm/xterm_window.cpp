@@ -1,0 +1,81 @@
+#include "xterm/xterm_window.h"
+
+#include <cstdio>
+
+namespace xterm_test {
+namespace {
+
+constexpr int kToolTimeoutMs = 10000;
+
+// Debian's xfonts-base: the 10 x 20 fixed font with the Unicode repertoire, so the PC's box
+// and block characters have glyphs.
+constexpr char kFont[] = "-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso10646-1";
+
+std::string ColourName(const Rgb& colour) {
+    char name[32];
+    std::snprintf(name, sizeof name, "rgb:%02x/%02x/%02x", colour.red, colour.green, colour.blue);
+    return name;
+}
+
+}  // namespace
+
+XtermWindow::XtermWindow(const XServer& server, TerminalKind kind, const TerminalCommand& command)
+    : environment_(server.Environment()) {
+    Launch launch;
+    launch.arguments = {"xterm",
+                        "-ti",
+                        kind == TerminalKind::Vt340 ? "vt340" : "vt420",
+                        "-xrm",
+                        "XTerm*numColorRegisters: 256",
+                        "-u8",
+                        "-fn",
+                        kFont,
+                        "-geometry",
+                        std::to_string(kColumns) + "x" + std::to_string(kRows) + "+0+0",
+                        "-b",
+                        "0",
+                        "-bw",
+                        "0",
+                        "-bg",
+                        ColourName(kBackground),
+                        "-fg",
+                        "white",
+                        "-e"};
+    launch.arguments.insert(launch.arguments.end(), command.arguments.begin(),
+                            command.arguments.end());
+    launch.environment = command.environment;
+    launch.directory = command.directory;
+    launch.log_path = command.log_path;
+    process_ = std::make_unique<SpawnedProcess>(launch);
+    if (!process_->started()) {
+        problem_ = process_->problem();
+        return;
+    }
+    // There is no window manager: the keyboard goes to the window under the pointer. The
+    // pointer rests in the last cell, away from every picture.
+    if (Tool({"xdotool", "mousemove", std::to_string(kColumns * kCellWidth - 5),
+              std::to_string(kRows * kCellHeight - 5)}) != 0)
+        problem_ = "xdotool could not move the pointer onto the terminal";
+}
+
+bool XtermWindow::Type(const std::string& text) {
+    return Tool({"xdotool", "type", "--", text}) == 0;
+}
+
+bool XtermWindow::Press(const std::string& key_name) {
+    return Tool({"xdotool", "key", "--", key_name}) == 0;
+}
+
+bool XtermWindow::Photograph(const std::string& png_path) {
+    // PNG24: eight bits a channel in any case, whatever colours the screen holds.
+    return Tool({"import", "-window", "root", "PNG24:" + png_path}) == 0;
+}
+
+int XtermWindow::Tool(std::vector<std::string> arguments) {
+    Launch launch;
+    launch.arguments = std::move(arguments);
+    launch.environment = environment_;
+    return RunTool(launch, kToolTimeoutMs);
+}
+
+}  // namespace xterm_test
