@@ -5,15 +5,11 @@
 #include "converter/gif/gif_header.h"
 #include "converter/machine/deferred_signals.h"
 #include "converter/machine/environment.h"
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
 
 namespace queldar {
 namespace {
-
-constexpr int kDiskFull = 61;
-constexpr int kFileNotFound = 53;
-constexpr int kPathNotFound = 76;
-constexpr int kAccessError = 75;
 
 // The work files and commands of one disk mode.
 struct WorkPlaces {
@@ -43,7 +39,7 @@ int16_t CreateWorkFile(Environment& env, const std::string& name) {
     int16_t handle = 0, error = 0;
     env.routines.CreateHandle(Terminated(name), 0, handle, error);
     if (error == pc::dos::kPathNotFound) RaiseError(kPathNotFound);
-    if (error != 0) RaiseError(kAccessError);
+    if (error != 0) RaiseError(kPathFileAccessError);
     return handle;
 }
 

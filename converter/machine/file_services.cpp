@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "converter/machine/console.h"
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
 #include "converter/machine/program_services.h"
 #include "pc/dos/dos.h"
@@ -11,12 +12,6 @@
 namespace queldar {
 namespace {
 
-constexpr int kFileNotFound = 53;
-constexpr int kDiskFull = 61;
-constexpr int kBadFileName = 64;
-constexpr int kDeviceUnavailable = 68;
-constexpr int kAccessError = 75;
-constexpr int kPathNotFound = 76;
 constexpr int kListingCellColumns = 18;
 
 bool HoldsBadNameCharacter(std::string_view name) {
@@ -109,7 +104,7 @@ void FileServices::DeleteFiles(std::string_view name) {
     if (found != 0 || matches.empty()) RaiseError(kFileNotFound);
     for (const std::string& match : matches) {
         const uint16_t code = dos_.Delete(match);
-        if (code == pc::dos::kAccessDenied) RaiseError(kAccessError);
+        if (code == pc::dos::kAccessDenied) RaiseError(kPathFileAccessError);
         if (code != 0) RaiseError(kFileNotFound);
     }
 }
@@ -125,7 +120,7 @@ void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint
     uint16_t handle = 0;
     const uint16_t created = dos_.Create(name, pc::dos::kNormal, handle);
     if (created == pc::dos::kPathNotFound) RaiseError(kPathNotFound);
-    if (created != 0) RaiseError(kAccessError);
+    if (created != 0) RaiseError(kPathFileAccessError);
     open_handles_.insert(handle);
 
     std::vector<uint8_t> bytes = {0xFD,

@@ -1,8 +1,6 @@
 // Running one command line through the command processor: started as a process of its own,
 // without any shell, on the same PC (its drives and current directory), its output shown on
 // the PC's screen.
-#include "converter/machine/file_services.h"
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +11,8 @@
 #include <vector>
 
 #include "converter/machine/console.h"
+#include "converter/machine/error_numbers.h"
+#include "converter/machine/file_services.h"
 #include "converter/machine/program_services.h"
 #include "pc/dos/dos.h"
 #include "pc/pc.h"
@@ -21,9 +21,6 @@ extern char** environ;
 
 namespace queldar {
 namespace {
-
-constexpr int kIllegalFunctionCall = 5;
-constexpr int kOutOfMemory = 7;
 
 // This program's environment with the PC's drive settings in place of its own.
 std::vector<std::string> ChildEnvironment(
@@ -53,7 +50,8 @@ void FileServices::RunCommand(std::string_view line) {
     }
 
     int pipe_ends[2];
-    if (pipe2(pipe_ends, O_CLOEXEC) != 0) RaiseError(errno == ENOMEM ? kOutOfMemory : 5);
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0)
+        RaiseError(errno == ENOMEM ? kOutOfMemory : kIllegalFunctionCall);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
