@@ -133,7 +133,7 @@ void QueldarInXterm::TypeTheLastKey(const std::string& key) {
 std::string QueldarInXterm::WaitForScreen(const std::string& label, const ScreenCheck& check,
                                           int timeout_ms) {
     if (!terminal_) return "no terminal";
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d-", ++photographs_taken_);
     const std::string path = (photographs_ / (number + label + ".png")).string();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
