@@ -21,6 +21,10 @@ namespace test_support {
 
 class TmuxPane {
 public:
+    // A deadline, not a pause: waits end as soon as the screen is there. Generous, for a
+    // sanitizer build on a small, busy machine.
+    static constexpr int kWaitMs = 15000;
+
     TmuxPane(const std::string& directory, int columns, int rows)
         : socket_("queldar-" + std::to_string(getpid()) + "-" + std::to_string(++count_)) {
         started_ = Tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(columns), "-y",
@@ -71,7 +75,8 @@ public:
     bool Shows(const std::string& text) const { return Screen().find(text) != std::string::npos; }
 
     // Waits up to `timeout_ms` until `ready` holds.
-    bool WaitFor(const std::function<bool(const TmuxPane&)>& ready, int timeout_ms = 5000) const {
+    bool WaitFor(const std::function<bool(const TmuxPane&)>& ready,
+                 int timeout_ms = kWaitMs) const {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -80,7 +85,7 @@ public:
         }
         return ready(*this);
     }
-    bool WaitForText(const std::string& text, int timeout_ms = 5000) const {
+    bool WaitForText(const std::string& text, int timeout_ms = kWaitMs) const {
         return WaitFor([&](const TmuxPane& pane) { return pane.Shows(text); }, timeout_ms);
     }
 

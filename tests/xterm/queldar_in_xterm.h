@@ -45,7 +45,7 @@ protected:
     // Photographs the screen until `check` finds nothing wrong, for `timeout_ms` at most;
     // "" then, else what it found last and where that photograph is.
     std::string WaitForScreen(const std::string& label, const ScreenCheck& check,
-                              int timeout_ms = 5000);
+                              int timeout_ms = 15000);
 
     test_support::ProgramDirectory program_;
 
