@@ -6,8 +6,6 @@ namespace queldar {
 
 enum class FlowPoint { StartUp, DiskSetUp, FileDialogStart, Loading, ViewerMenu, Quit, End };
 
-const char* FlowPointName(FlowPoint point);
-
 class FlowObserver {
 public:
     virtual ~FlowObserver() = default;

@@ -11,26 +11,6 @@
 
 namespace queldar {
 
-const char* FlowPointName(FlowPoint point) {
-    switch (point) {
-        case FlowPoint::StartUp:
-            return "start-up";
-        case FlowPoint::DiskSetUp:
-            return "disk set-up";
-        case FlowPoint::FileDialogStart:
-            return "file dialog start";
-        case FlowPoint::Loading:
-            return "loading";
-        case FlowPoint::ViewerMenu:
-            return "viewer menu";
-        case FlowPoint::Quit:
-            return "quit";
-        case FlowPoint::End:
-            return "end";
-    }
-    return "?";
-}
-
 int MainFlow::Run() {
     observer_.AtFlowPoint(FlowPoint::StartUp);
     FlowPoint point = FlowPoint::DiskSetUp;

@@ -26,9 +26,6 @@ public:
     void MoveCursor(int row, int column);
     int CursorRow() const { return row_; }
     int CursorColumn() const { return column_; }
-    int colour() const { return colour_; }
-    int view_top() const { return view_top_; }
-    int view_bottom() const { return view_bottom_; }
 
     void PrintLine(std::string_view text);  // the text, then column 1 of the next row
     // The text without the final newline, wrapping at the right edge (for listings).

@@ -20,12 +20,6 @@ WordTable ProgramServices::ReserveWordTable(int upper_index) {
     return {segment, upper_index};
 }
 
-int16_t ProgramServices::ReadWord(const WordTable& table, int index) const {
-    if (index < 0 || index > table.upper_index) RaiseError(9);  // subscript out of range
-    const uint32_t at = pc::LinearAddress(table.segment, 0) + static_cast<uint32_t>(index) * 2;
-    return static_cast<int16_t>(pc_.memory.ReadLinear(at) | pc_.memory.ReadLinear(at + 1) << 8);
-}
-
 void ProgramServices::WriteWord(const WordTable& table, int index, int16_t value) {
     if (index < 0 || index > table.upper_index) RaiseError(9);
     const uint32_t at = pc::LinearAddress(table.segment, 0) + static_cast<uint32_t>(index) * 2;

@@ -40,7 +40,6 @@ public:
     explicit ProgramServices(pc::Pc& pc) : pc_(pc) {}
 
     WordTable ReserveWordTable(int upper_index);  // error 7 when memory does not suffice
-    int16_t ReadWord(const WordTable& table, int index) const;
     void WriteWord(const WordTable& table, int index, int16_t value);
 
     void InstallErrorHandler() { handler_installed_ = true; }

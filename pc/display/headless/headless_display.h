@@ -22,17 +22,14 @@ public:
     void OnKeyWait(std::function<void(Pc&)> hook) { on_key_wait_ = std::move(hook); }
 
     void WaitForKey(Pc& pc) override;
-    void Finish(Pc& pc) override { finished_ = true, (void)pc; }
+    void Finish(Pc& /*pc*/) override {}
 
     int key_waits() const { return key_waits_; }
-    bool finished() const { return finished_; }
-    size_t keys_left() const { return keys_.size(); }
 
 private:
     std::deque<std::string> keys_;
     std::function<void(Pc&)> on_key_wait_;
     int key_waits_ = 0;
-    bool finished_ = false;
 };
 
 // Text rows of the PC's screen as plain strings (code page 437 bytes), 1-based row.
