@@ -14,14 +14,6 @@ namespace {
 
 constexpr int kListingCellColumns = 18;
 
-bool HoldsBadNameCharacter(std::string_view name) {
-    for (char c : name) {
-        const auto code = static_cast<unsigned char>(c);
-        if ((code >= 1 && code < 32) || c == '"') return true;
-    }
-    return false;
-}
-
 // The part of a name before its last directory separator or drive colon, kept with it.
 std::string DirectoryPart(std::string_view name) {
     const size_t at = name.find_last_of("\\/:");
@@ -56,15 +48,14 @@ uint16_t ForEachMatch(pc::dos::Dos& dos, std::string_view pattern, uint8_t attri
 }  // namespace
 
 void FileServices::ListFiles(std::string_view pattern) {
-    if (HoldsBadNameCharacter(pattern)) RaiseError(kBadFileName);
+    if (!pc::dos::IsValidDosPattern(pattern)) RaiseError(kBadFileName);
     std::string completed = UpperCase(pattern);
     int drive = dos_.current_drive();
     if (completed.size() >= 2 && completed[1] == ':') {
         drive = completed[0] - 'A';
         completed.erase(0, 2);
     }
-    if (completed.find(':') != std::string::npos || drive < 0 || drive >= 26)
-        RaiseError(kBadFileName);
+    if (drive < 0 || drive >= 26) RaiseError(kBadFileName);
     if (!dos_.DriveExists(drive)) RaiseError(kDeviceUnavailable);
     const std::string letter(1, static_cast<char>('A' + drive));
     const std::string current = dos_.CurrentDirectory(drive);
@@ -95,7 +86,7 @@ void FileServices::ListFiles(std::string_view pattern) {
 }
 
 void FileServices::DeleteFiles(std::string_view name) {
-    if (HoldsBadNameCharacter(name)) RaiseError(kBadFileName);
+    if (!pc::dos::IsValidDosPattern(name)) RaiseError(kBadFileName);
     const std::string directory = DirectoryPart(name);
     std::vector<std::string> matches;
     const uint16_t found = ForEachMatch(
@@ -116,7 +107,7 @@ void FileServices::CloseAllFiles() {
 
 void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint16_t offset,
                                    uint16_t length) {
-    if (HoldsBadNameCharacter(name)) RaiseError(kBadFileName);
+    if (!pc::dos::IsValidDosName(name)) RaiseError(kBadFileName);
     uint16_t handle = 0;
     const uint16_t created = dos_.Create(name, pc::dos::kNormal, handle);
     if (created == pc::dos::kPathNotFound) RaiseError(kPathNotFound);
