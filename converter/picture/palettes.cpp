@@ -43,6 +43,60 @@ void WritePaletteByte(Environment& env, const ConverterState& state, int index, 
 
 }  // namespace
 
+Levels DefaultDacLevels(View view, int index) {
+    if (view == View::Mcga) {
+        // The text colours: the low three bits at two thirds, brown's green at one third,
+        // the bright half with a third added throughout.
+        constexpr std::array<Levels, 16> kTextColours = {{{0, 0, 0},
+                                                          {0, 0, 42},
+                                                          {0, 42, 0},
+                                                          {0, 42, 42},
+                                                          {42, 0, 0},
+                                                          {42, 0, 42},
+                                                          {42, 21, 0},
+                                                          {42, 42, 42},
+                                                          {21, 21, 21},
+                                                          {21, 21, 63},
+                                                          {21, 63, 21},
+                                                          {21, 63, 63},
+                                                          {63, 21, 21},
+                                                          {63, 21, 63},
+                                                          {63, 63, 21},
+                                                          {63, 63, 63}}};
+        return kTextColours.at(static_cast<size_t>(index));
+    }
+    auto level = [index](int high_bit, int low_bit) {
+        return static_cast<int16_t>(((index >> high_bit) & 1) * 42 + ((index >> low_bit) & 1) * 21);
+    };
+    return {level(2, 5), level(1, 4), level(0, 3)};
+}
+
+std::array<uint8_t, 48> SavedPalette(View view, int ega_palette) {
+    std::array<uint8_t, 48> table{};
+    auto put = [&table](int index, const Levels& l) {
+        table[3 * index] = static_cast<uint8_t>(l.red);
+        table[3 * index + 1] = static_cast<uint8_t>(l.green);
+        table[3 * index + 2] = static_cast<uint8_t>(l.blue);
+    };
+    if (view == View::Ega) {
+        const std::array<Levels, 4> palette = EgaPalette(ega_palette);
+        for (int attribute = 1; attribute <= 4; ++attribute) put(attribute, palette[attribute - 1]);
+        return table;
+    }
+    const bool mcga = view == View::Mcga;
+    const int greys = mcga ? 13 : 5;
+    const float step = mcga ? kThirteenGreyStep : kFiveGreyStep;
+    for (int i = 0; i < 16; ++i) {
+        if (i < greys) {
+            const int16_t level = RampLevel(step, i);
+            put(i, {level, level, level});
+        } else {
+            put(i, DefaultDacLevels(view, i));
+        }
+    }
+    return table;
+}
+
 int16_t RampLevel(float step, int index) {
     return static_cast<int16_t>(
         RoundHalfEven(static_cast<double>(step * static_cast<float>(index))));
