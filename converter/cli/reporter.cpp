@@ -21,7 +21,9 @@ void WriteError(const std::string& text) {
 
 }  // namespace
 
-Reporter::Reporter(int total, bool show_progress) : total_(total), show_progress_(show_progress) {}
+Reporter::Reporter(int total, bool show_progress) : total_(total), show_progress_(show_progress) {
+    if (show_progress_) DrawProgress();
+}
 
 void Reporter::Say(const std::string& line) {
     WriteError((line_shown_ ? std::string(kClearLine) : std::string()) + line + "\n");

@@ -74,8 +74,7 @@ TEST_F(FullPage, GifHasTwoColoursAndEveryPixel) {
     EXPECT_EQ(gif.screen_height, kHeight);
     EXPECT_EQ(gif.width, kWidth);
     EXPECT_EQ(gif.height, kHeight);
-    EXPECT_EQ(gif.colours,
-              (std::vector<std::array<uint8_t, 3>>{{255, 255, 255}, {0, 0, 0}}));
+    EXPECT_EQ(gif.colours, (std::vector<std::array<uint8_t, 3>>{{255, 255, 255}, {0, 0, 0}}));
     EXPECT_EQ(gif.indices, BlackPixels(picture));
     EXPECT_EQ(BlackFromRgb(test_support::DecodeWithImageMagick(path)), BlackPixels(picture));
 }
