@@ -1,5 +1,6 @@
 #include "converter/cli/batch.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 
 namespace queldar::cli {
 namespace {
+
+constexpr int kLargestBuffer = 1 << 21;  // above a page's pixels, one byte each
 
 std::string InputName(const std::string& path) {
     return path == "-" ? "standard input" : path;
@@ -96,6 +99,10 @@ bool ConvertOne(const ConvertOptions& options, const std::string& input, const P
 
 int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& plans) {
     InstallInterruptCleanup();
+    // Every picture's buffers come from the heap again and again: mapping and unmapping them
+    // each time would have the workers queue for the address space.
+    mallopt(M_MMAP_THRESHOLD, kLargestBuffer);
+    mallopt(M_TRIM_THRESHOLD, 4 * kLargestBuffer);
     const int total = static_cast<int>(options.inputs.size());
     const bool progress = total > 1 && !options.quiet && isatty(STDERR_FILENO);
     Reporter reporter(total, progress);

@@ -20,7 +20,7 @@ struct Slot {
     char path[PATH_MAX];
 };
 
-Slot slots[kSlots];
+constinit Slot slots[kSlots];
 
 void RemoveTemporaries(int signal_number) {
     for (Slot& slot : slots)

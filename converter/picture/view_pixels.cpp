@@ -1,18 +1,12 @@
 #include "converter/picture/view_pixels.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "converter/picture/unpack_picture.h"
 
 namespace queldar {
-namespace {
-
-// 1 when source pixel x of the row is white (its bit is 0).
-int White(const uint8_t* row, uint32_t x) {
-    return ((row[x >> 3] >> (7 - (x & 7))) & 1) ^ 1;
-}
-
-}  // namespace
 
 const BlockMapping& MappingOf(View view) {
     switch (view) {
@@ -35,20 +29,47 @@ std::vector<uint16_t> ColumnTable(const BlockMapping& mapping) {
     return table;
 }
 
+namespace {
+
+// For each byte of the bitmap, its eight pixels as 1 for white and 0 for black, one byte per
+// pixel in the order of the pixels.
+struct WhiteBytes {
+    std::array<std::array<uint8_t, 8>, 256> of{};
+    constexpr WhiteBytes() {
+        for (int value = 0; value < 256; ++value)
+            for (int bit = 0; bit < 8; ++bit)
+                of[value][bit] = static_cast<uint8_t>(((value >> (7 - bit)) & 1) ^ 1);
+    }
+};
+constexpr WhiteBytes kWhiteBytes;
+
+}  // namespace
+
 std::vector<uint8_t> ViewPixels(const uint8_t* bitmap, const BlockMapping& mapping) {
     const std::vector<uint16_t> columns = ColumnTable(mapping);
     std::vector<uint8_t> pixels(static_cast<size_t>(mapping.screen_columns) *
                                 static_cast<size_t>(mapping.screen_rows));
     uint8_t* out = pixels.data();
+    // The white pixels of each source column within the block's rows, eight columns added at
+    // once in a 64-bit word (a column holds at most 4), then summed over the block's columns.
+    std::array<uint64_t, kBitmapRowBytes> eight_columns{};
+    std::array<uint8_t, kBitmapRowBytes * 8> column_whites{};
     for (int r = 0; r < mapping.screen_rows; ++r) {
         const uint32_t y0 = FirstSourceRow(mapping, static_cast<uint32_t>(r));
-        for (int c = 0; c < mapping.screen_columns; ++c) {
-            const uint32_t x0 = columns[c];
-            int count = 0;
-            for (int dy = 0; dy < mapping.block_height; ++dy) {
-                const uint8_t* row = bitmap + kBitmapRowBytes * (y0 + dy);
-                for (int dx = 0; dx < mapping.block_width; ++dx) count += White(row, x0 + dx);
+        eight_columns.fill(0);
+        for (int dy = 0; dy < mapping.block_height; ++dy) {
+            const uint8_t* row = bitmap + kBitmapRowBytes * (y0 + dy);
+            for (int i = 0; i < kBitmapRowBytes; ++i) {
+                uint64_t whites = 0;
+                std::memcpy(&whites, kWhiteBytes.of[row[i]].data(), sizeof whites);
+                eight_columns[i] += whites;
             }
+        }
+        std::memcpy(column_whites.data(), eight_columns.data(), column_whites.size());
+        for (int c = 0; c < mapping.screen_columns; ++c) {
+            const uint8_t* first = column_whites.data() + columns[c];
+            int count = 0;
+            for (int dx = 0; dx < mapping.block_width; ++dx) count += first[dx];
             *out++ = static_cast<uint8_t>(count);
         }
     }
