@@ -130,10 +130,12 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
             all_done.notify_all();
         }
     };
+    // The workers never take the interruption signals: this thread does, and creates no files.
     std::vector<std::thread> workers;
-    // Without a progress line to draw, this thread is one of the workers.
-    const int threads = progress ? jobs : jobs - 1;
-    for (int j = 0; j < threads; ++j) workers.emplace_back(work);
+    {
+        const InterruptsHeldBack held_back;
+        for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+    }
     if (progress) {
         std::unique_lock lock(done_mutex);
         while (!all_done.wait_for(lock, std::chrono::milliseconds(100),
@@ -143,7 +145,6 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
             lock.lock();
         }
     }
-    if (!progress) work();
     for (std::thread& worker : workers) worker.join();
     reporter.Finish(total > 1 && !options.quiet);
     return reporter.failed() > 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "converter/cli/interrupt_cleanup.h"
 
 #include <linux/limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,18 +14,35 @@ namespace {
 // Two temporaries per worker at most (the memory-image pair), for up to 512 workers.
 constexpr int kSlots = 1024;
 
-enum SlotState : int { kFree, kTaken, kNamed };
+enum SlotState : int { kFree, kTaken, kCreating, kNamed };
 
 struct Slot {
     std::atomic<int> state{kFree};
     char path[PATH_MAX];
 };
 
+// Constant-initialised: the 4 MiB stay untouched until used.
 constinit Slot slots[kSlots];
+constinit std::atomic<bool> interrupted{false};
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t HeldSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : kSignals) sigaddset(&set, number);
+    return set;
+}
 
 void RemoveTemporaries(int signal_number) {
-    for (Slot& slot : slots)
-        if (slot.state.load(std::memory_order_acquire) == kNamed) unlink(slot.path);
+    interrupted.store(true);
+    for (Slot& slot : slots) {
+        // A file being created is waited for: a worker that saw no interruption yet always
+        // finishes its open soon, and then its file is here to remove.
+        int state = slot.state.load();
+        while (state == kCreating) state = slot.state.load();
+        if (state == kNamed) unlink(slot.path);
+    }
     std::signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
@@ -34,28 +52,47 @@ void RemoveTemporaries(int signal_number) {
 void InstallInterruptCleanup() {
     struct sigaction action {};
     action.sa_handler = RemoveTemporaries;
-    sigemptyset(&action.sa_mask);
-    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, number);
-    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+    action.sa_mask = HeldSignals();
+    for (int number : kSignals) sigaction(number, &action, nullptr);
 }
 
-bool TemporaryName::Register(const std::string& path) {
+InterruptsHeldBack::InterruptsHeldBack() {
+    const sigset_t set = HeldSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+InterruptsHeldBack::~InterruptsHeldBack() {
+    const sigset_t set = HeldSignals();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+bool TemporaryName::Reserve(const std::string& path) {
     Release();
     if (path.size() >= PATH_MAX) return false;
     for (int i = 0; i < kSlots; ++i) {
         int expected = kFree;
         if (!slots[i].state.compare_exchange_strong(expected, kTaken)) continue;
         std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
-        slots[i].state.store(kNamed, std::memory_order_release);
+        slots[i].state.store(kCreating);
         slot_ = i;
+        // Either the handler sees this slot as being created and waits for it, or this sees
+        // the interruption and creates nothing.
+        if (interrupted.load()) {
+            Release();
+            return false;
+        }
         return true;
     }
     return false;
 }
 
+void TemporaryName::Created() {
+    if (slot_ >= 0) slots[slot_].state.store(kNamed);
+}
+
 void TemporaryName::Release() {
     if (slot_ < 0) return;
-    slots[slot_].state.store(kFree, std::memory_order_release);
+    slots[slot_].state.store(kFree);
     slot_ = -1;
 }
 

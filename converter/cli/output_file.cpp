@@ -52,15 +52,21 @@ std::string PendingOutput::Write(std::span<const uint8_t> bytes) {
     for (int attempt = 0; attempt < kTries && fd < 0; ++attempt) {
         temporary_ = TemporaryPath(path_, random);
         // Registered first, so that an interruption at any later moment removes the file.
-        if (!registered_.Register(temporary_)) return "too many files at once";
-        fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            const int error = errno;
-            registered_.Release();
+        if (!registered_.Reserve(temporary_)) {
             temporary_.clear();
-            return ProblemOf(error);
+            return "interrupted, or too many files at once";
         }
-        if (fd < 0) registered_.Release();
+        fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int error = errno;
+        if (fd >= 0) {
+            registered_.Created();
+        } else {
+            registered_.Release();
+            if (error != EEXIST) {
+                temporary_.clear();
+                return ProblemOf(error);
+            }
+        }
     }
     if (fd < 0) {
         temporary_.clear();
