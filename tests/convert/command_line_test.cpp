@@ -100,7 +100,7 @@ TEST(PerFileErrors, NameTheFileAndTheReasonAndTheOthersAreConverted) {
     }());
 
     const auto result = RunQueldar({"convert", "good.mac", "short.mac", "folder.mac", "pipe.mac",
-                                    "missing.mac", "taken.mac", "cut.mac"},
+                                    "missing.mac", "taken.mac", "cut.mac", "/dev/null"},
                                    dir.path());
     EXPECT_EQ(result.status, 1);
     for (const char* line :
@@ -108,7 +108,7 @@ TEST(PerFileErrors, NameTheFileAndTheReasonAndTheOthersAreConverted) {
           "queldar: folder.mac: is a directory\n", "queldar: pipe.mac: is a FIFO, not a file\n",
           "queldar: missing.mac: no such file or directory\n",
           "queldar: taken.gif: exists (use --force)\n",
-          "queldar: cut.mac: warning: the picture data end early", "2 converted, 5 failed\n"})
+          "queldar: cut.mac: warning: the picture data end early", "2 converted, 6 failed\n"})
         EXPECT_NE(result.err.find(line), std::string::npos) << line << "\nin:\n" << result.err;
     EXPECT_EQ(result.err.find('\r'), std::string::npos) << "no progress line off a terminal";
     EXPECT_EQ(ReadFile(dir / "taken.gif"),
