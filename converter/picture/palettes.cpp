@@ -4,6 +4,7 @@
 #include "converter/machine/numbers.h"
 #include "converter/machine/program_services.h"
 #include "converter/state.h"
+#include "pc/vga/video_card.h"
 
 namespace queldar {
 namespace {
@@ -44,31 +45,10 @@ void WritePaletteByte(Environment& env, const ConverterState& state, int index, 
 }  // namespace
 
 Levels DefaultDacLevels(View view, int index) {
-    if (view == View::Mcga) {
-        // The text colours: the low three bits at two thirds, brown's green at one third,
-        // the bright half with a third added throughout.
-        constexpr std::array<Levels, 16> kTextColours = {{{0, 0, 0},
-                                                          {0, 0, 42},
-                                                          {0, 42, 0},
-                                                          {0, 42, 42},
-                                                          {42, 0, 0},
-                                                          {42, 0, 42},
-                                                          {42, 21, 0},
-                                                          {42, 42, 42},
-                                                          {21, 21, 21},
-                                                          {21, 21, 63},
-                                                          {21, 63, 21},
-                                                          {21, 63, 63},
-                                                          {63, 21, 21},
-                                                          {63, 21, 63},
-                                                          {63, 63, 21},
-                                                          {63, 63, 63}}};
-        return kTextColours.at(static_cast<size_t>(index));
-    }
-    auto level = [index](int high_bit, int low_bit) {
-        return static_cast<int16_t>(((index >> high_bit) & 1) * 42 + ((index >> low_bit) & 1) * 21);
-    };
-    return {level(2, 5), level(1, 4), level(0, 3)};
+    // What the PC's own mode sets load.
+    const pc::Rgb6 levels =
+        view == View::Mcga ? pc::VideoCard::TextColour(index) : pc::VideoCard::EgaColour(index);
+    return {levels.red, levels.green, levels.blue};
 }
 
 std::array<uint8_t, 48> SavedPalette(View view, int ega_palette) {
