@@ -14,11 +14,14 @@ namespace queldar::cli {
 namespace {
 
 constexpr int kTries = 16;
+constexpr size_t kLongestNamePart = 200;
 
 std::string TemporaryPath(const std::string& path, std::mt19937_64& random) {
     const size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Cut so that the temporary name stays within a file name's 255 bytes.
+    const std::string name =
+        (slash == std::string::npos ? path : path.substr(slash + 1)).substr(0, kLongestNamePart);
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
                   static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));

@@ -143,16 +143,22 @@ TEST(ExistingOutputs, ForceReplacesTheNameAndNeverWritesThroughALink) {
 
 TEST(OutputNames, FollowTheInputsNameAndCaseForAnyHostName) {
     TempDir dir, out;
-    for (const char* name : {"UPPER.MAC", "Mixed.Mac", "lower.mac", "no extension",
-                             "blanks and ünïcödé.mac", "two.dots.PIC"})
+    const std::string longest(251, 'n');  // with ".gif", the longest name there may be
+    for (const std::string& name :
+         {std::string("UPPER.MAC"), std::string("Mixed.Mac"), std::string("lower.mac"),
+          std::string("no extension"), std::string("blanks and ünïcödé.mac"),
+          std::string("two.dots.PIC"), longest + ".mac"})
         WriteFile(dir / name, Sample("SHAPES.MAC"));
-    const auto result = RunQueldar({"convert", "-q", "UPPER.MAC", "Mixed.Mac", "lower.mac",
-                                    "no extension", "blanks and ünïcödé.mac", "two.dots.PIC"},
-                                   dir.path());
+    const auto result =
+        RunQueldar({"convert", "-q", "UPPER.MAC", "Mixed.Mac", "lower.mac", "no extension",
+                    "blanks and ünïcödé.mac", "two.dots.PIC", longest + ".mac"},
+                   dir.path());
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "") << "--quiet: no summary";
-    for (const char* name : {"UPPER.GIF", "Mixed.gif", "lower.gif", "no extension.gif",
-                             "blanks and ünïcödé.gif", "two.dots.GIF"})
+    for (const std::string& name :
+         {std::string("UPPER.GIF"), std::string("Mixed.gif"), std::string("lower.gif"),
+          std::string("no extension.gif"), std::string("blanks and ünïcödé.gif"),
+          std::string("two.dots.GIF"), longest + ".gif"})
         EXPECT_TRUE(test_support::DecodeGif((dir / name).string()).ok) << name;
 
     // Into a directory, and to one file name; memory images as a pair beside the name.
