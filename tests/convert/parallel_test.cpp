@@ -77,16 +77,23 @@ TEST_P(Interrupted, LeavesOnlyCompleteOutputsAndNoTemporaryFiles) {
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ), 0);
     // Interrupt it in the middle of its work, best while a temporary file is seen.
+    int status = 0;
+    bool ended = false;
     for (;;) {
         const auto names_now = test_support::DirectoryNames(out.path());
         if (names_now.size() >= 200) break;
         if (std::any_of(names_now.begin(), names_now.end(),
                         [](const std::string& name) { return name[0] == '.'; }))
             break;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            ended = true;
+            break;
+        }
     }
-    kill(child, GetParam());
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (!ended) {
+        kill(child, GetParam());
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
 
     const auto outputs = test_support::DirectoryNames(out.path());
     if (WIFSIGNALED(status)) {
