@@ -207,16 +207,20 @@ TEST(DiskFull, IsAFailureOfThatFile) {
 }
 
 TEST(PermissionDenied, ForAnOutputDirectoryThatMayNotBeWritten) {
-    // As an ordinary user: root may write anywhere.
-    TempDir dir;
-    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
+    // As an ordinary user: root may write anywhere. The program is copied where that user
+    // may run it, whatever the build directory's rights.
+    const auto open_to_all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+    TempDir dir, bin;
+    fs::permissions(dir.path(), open_to_all);
+    fs::permissions(bin.path(), open_to_all);
+    fs::copy_file(test_support::BuiltProgram("QUELDAR_PROGRAM"), bin / "queldar");
+    fs::permissions(bin / "queldar", open_to_all);
     WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));
     fs::permissions(dir / "a.mac", fs::perms::owner_read | fs::perms::owner_write |
                                        fs::perms::others_read | fs::perms::group_read);
     std::vector<std::string> command = {"convert", "a.mac"};
-    std::string program = test_support::BuiltProgram("QUELDAR_PROGRAM");
+    std::string program = (bin / "queldar").string();
     if (geteuid() == 0) {
         command.insert(command.begin(),
                        {"--reuid=65534", "--regid=65534", "--clear-groups", program});
