@@ -23,12 +23,8 @@ void GlyphPainter::Draw(VideoCard& card, int row, int column, uint8_t character,
         fonts_->glyphs.Shape(character, geometry.cell_width, geometry.cell_height);
     const int left = column * geometry.cell_width;
     const int top = row * geometry.cell_height;
-    for (int y = 0; y < geometry.cell_height; ++y) {
-        for (int x = 0; x < geometry.cell_width; ++x) {
-            const bool ink = (shape[y] >> (7 - x)) & 1;
-            card.PutPixel(left + x, top + y, ink ? colour : 0);
-        }
-    }
+    for (int y = 0; y < geometry.cell_height; ++y)
+        card.PutGlyphRow(left, top + y, geometry.cell_width, shape[y], colour);
 }
 
 }  // namespace pc
