@@ -5,6 +5,7 @@
 // the picture changed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -18,6 +19,12 @@ constexpr uint32_t PlaneBytes(unsigned planes) {
     return (planes & 1 ? 0xFFu : 0) | (planes & 2 ? 0xFF00u : 0) | (planes & 4 ? 0xFF0000u : 0) |
            (planes & 8 ? 0xFF000000u : 0);
 }
+
+inline constexpr std::array<uint32_t, 16> kPlaneBytes = [] {
+    std::array<uint32_t, 16> table{};
+    for (unsigned planes = 0; planes < 16; ++planes) table[planes] = PlaneBytes(planes);
+    return table;
+}();
 
 // Plane p's byte of a word of the planes.
 constexpr uint8_t PlaneByte(uint32_t word, int plane) {

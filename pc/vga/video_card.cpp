@@ -20,7 +20,8 @@ bool VideoCard::SetMode(int mode) {
     graphics_.Reset();
     sequencer_.Reset();
     window_.latch = 0;
-    UpdateWindowMasks();
+    UpdateGraphicsMasks();
+    UpdateSequencerMasks();
     window_.kind = mode == 13                ? VideoWindow::Kind::Linear
                    : mode == 9 || mode == 12 ? VideoWindow::Kind::Planar
                                              : VideoWindow::Kind::Unmapped;
@@ -74,7 +75,7 @@ void VideoCard::PutPixel(int x, int y, int value) {
     } else {
         uint32_t& word = memory_.planes()[y * VgaMemory::kPlanarRowBytes + x / 8];
         const uint32_t bit = (0x80u >> (x % 8)) * 0x01010101u;
-        word = (word & ~bit) | (PlaneBytes(static_cast<unsigned>(value) & 15) & bit);
+        word = (word & ~bit) | (kPlaneBytes[static_cast<unsigned>(value) & 15] & bit);
     }
     ++pixel_writes_;
     ++picture_generation_;
@@ -85,7 +86,7 @@ void VideoCard::PutGlyphRow(int x, int y, int width, uint8_t bits, int colour) {
     if (inside && mode_ != 13 && width == 8 && x % 8 == 0) {
         // One byte address holds the whole row in all four planes.
         memory_.planes()[y * VgaMemory::kPlanarRowBytes + x / 8] =
-            PlaneBytes(static_cast<unsigned>(colour) & 15) & (bits * 0x01010101u);
+            kPlaneBytes[static_cast<unsigned>(colour) & 15] & (bits * 0x01010101u);
     } else if (inside && mode_ == 13) {
         uint8_t* row = memory_.linear() + y * geometry_.width + x;
         for (int i = 0; i < width; ++i)

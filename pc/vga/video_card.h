@@ -55,13 +55,13 @@ public:
                 graphics_.SelectIndex(value);
                 break;
             case kGraphicsControllerPort + 1:
-                if (graphics_.WriteData(value)) UpdateWindowMasks();
+                if (graphics_.WriteData(value)) UpdateGraphicsMasks();
                 break;
             case kSequencerPort:
                 sequencer_.SelectIndex(value);
                 break;
             case kSequencerPort + 1:
-                if (sequencer_.WriteData(value)) UpdateWindowMasks();
+                if (sequencer_.WriteData(value)) UpdateSequencerMasks();
                 break;
             default:
                 break;  // ports this PC does not model
@@ -121,11 +121,11 @@ public:
     static Rgb6 DefaultDac256(int index) { return Mode13DefaultLevels(index); }
 
 private:
-    void UpdateWindowMasks() {
+    void UpdateGraphicsMasks() {
         window_.bit_mask = graphics_.bit_mask() * 0x01010101u;
-        window_.map_mask = PlaneBytes(sequencer_.map_mask() & 15u);
         window_.read_shift = static_cast<uint8_t>(8 * graphics_.read_map());
     }
+    void UpdateSequencerMasks() { window_.map_mask = kPlaneBytes[sequencer_.map_mask() & 15u]; }
     uint64_t PixelWrites() const { return pixel_writes_ + window_.writes; }
     void DrawCellGlyph(int row, int column);
 
