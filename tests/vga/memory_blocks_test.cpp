@@ -30,8 +30,8 @@ TEST(MemoryBlocksTest, PlainBlocksAreOnlyThoseInRamWithoutWrapping) {
         {0x1000, 0, 0x10000, true, true},      // a whole segment
         {0x1000, 0xFFF0, 0x10, true, true},    // ends at the segment's last byte
         {0x1000, 0xFFF0, 0x11, false, false},  // wraps at 64 KiB
-        {0x9000, 0xFFF0, 0x10, true, true},    // ends just below A000
-        {0x9000, 0xFFF0, 0x11, false, true},   // reaches A000
+        {0x9FFF, 0, 0x10, true, true},         // ends just below A000
+        {0x9FFF, 0, 0x11, false, true},        // reaches A000
         {0xA000, 0, 1, false, true},           // the graphics window
         {0xB800, 0, 2, false, true},           // the text cells
         {0xBFFF, 0x10, 0x10, true, true},      // from C0000 on
