@@ -202,6 +202,16 @@ TEST(WindowPathsTest, AModeSetClearsWhatTheWindowWrote) {
     EXPECT_EQ(memory.Read(kWindow, 5), 0);
     ASSERT_TRUE(card.SetMode(12));
     for (int x = 0; x < 640; ++x) ASSERT_EQ(card.PixelAttribute(x, 0), 0) << x;
+    // Pixels set directly are cleared as well.
+    card.PutPixel(639, 479, 7);
+    card.PutGlyphRow(8, 1, 8, 0xFF, 3);
+    ASSERT_TRUE(card.SetMode(12));
+    EXPECT_EQ(card.PixelAttribute(639, 479), 0);
+    EXPECT_EQ(card.PixelAttribute(8, 1), 0);
+    card.SetCell(0, 0, {0xDB, 0x0F});  // a full block drawn as a glyph
+    EXPECT_EQ(card.PixelAttribute(0, 0), 15);
+    ASSERT_TRUE(card.SetMode(12));
+    EXPECT_EQ(card.PixelAttribute(0, 0), 0);
 }
 
 }  // namespace
