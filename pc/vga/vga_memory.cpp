@@ -25,8 +25,11 @@ VgaMemory::VgaMemory() : planes_(kBytes), linear_(kBytes) {}
 
 VgaMemory::~VgaMemory() = default;
 
-void VgaMemory::Clear() {
+void VgaMemory::ClearPlanes() {
     std::memset(planes_.data(), 0, planes_.size() * sizeof(uint32_t));
+}
+
+void VgaMemory::ClearLinear() {
     std::memset(linear_.data(), 0, linear_.size());
 }
 

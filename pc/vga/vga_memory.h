@@ -44,8 +44,8 @@ public:
     uint8_t* linear() { return linear_.data(); }
     const uint8_t* linear() const { return linear_.data(); }
 
-    // Zeroes both memories.
-    void Clear();
+    void ClearPlanes();
+    void ClearLinear();
 
     // The planar pixels of a width x height screen (width a multiple of 8), one byte each,
     // row after row: copied afresh when `generation` differs from that of the last copy.

@@ -14,9 +14,9 @@ VideoCard::~VideoCard() = default;
 
 bool VideoCard::SetMode(int mode) {
     if (!HasMode(mode)) return false;
+    ClearPixels();  // in the old mode: only its memory can hold pixels
     mode_ = mode;
     geometry_ = GeometryOfMode(mode);
-    ClearPixels();
     graphics_.Reset();
     sequencer_.Reset();
     window_.latch = 0;
@@ -100,8 +100,12 @@ void VideoCard::PutGlyphRow(int x, int y, int width, uint8_t bits, int colour) {
 }
 
 void VideoCard::ClearPixels() {
-    // A memory that nothing wrote since it was last cleared is still all zero.
-    if (PixelWrites() != pixel_writes_when_cleared_) memory_.Clear();
+    // Every mode set clears, so only the memory of the current mode can have been written
+    // since; and one that nothing wrote since it was last cleared is still all zero.
+    if (PixelWrites() != pixel_writes_when_cleared_) {
+        if (mode_ == 13) memory_.ClearLinear();
+        if (mode_ == 9 || mode_ == 12) memory_.ClearPlanes();
+    }
     ++picture_generation_;
     pixel_writes_when_cleared_ = PixelWrites();
 }

@@ -80,7 +80,10 @@ public:
     // The pixel as the card shows it: attribute in modes 9 and 12, the byte in mode 13;
     // -1 outside the screen or in text mode.
     int PixelAttribute(int x, int y) const {
-        if (x < 0 || y < 0 || x >= geometry_.width || y >= geometry_.height) return -1;
+        // Negative coordinates are beyond the screen as unsigned numbers.
+        if (static_cast<unsigned>(x) >= static_cast<unsigned>(geometry_.width) ||
+            static_cast<unsigned>(y) >= static_cast<unsigned>(geometry_.height))
+            return -1;
         if (mode_ == 13) return memory_.linear()[y * geometry_.width + x];
         const uint32_t word =
             memory_.planes()[y * VgaMemory::kPlanarRowBytes + (x >> 3)] >> (7 - (x & 7));
