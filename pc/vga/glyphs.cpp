@@ -18,8 +18,8 @@ void GlyphPainter::Draw(VideoCard& card, int row, int column, uint8_t character,
     const CellShape& shape = glyphs_->Shape(character, geometry.cell_width, geometry.cell_height);
     const int left = column * geometry.cell_width;
     const int top = row * geometry.cell_height;
-    for (int y = 0; y < geometry.cell_height; ++y)
-        card.PutGlyphRow(left, top + y, geometry.cell_width, shape[y], colour);
+    card.PutGlyphRows(left, top, geometry.cell_width,
+                      std::span<const uint8_t>(shape.data(), geometry.cell_height), colour);
 }
 
 }  // namespace pc

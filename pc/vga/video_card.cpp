@@ -81,18 +81,25 @@ void VideoCard::PutPixel(int x, int y, int value) {
     ++picture_generation_;
 }
 
-void VideoCard::PutGlyphRow(int x, int y, int width, uint8_t bits, int colour) {
-    const bool inside = x >= 0 && y >= 0 && x + width <= geometry_.width && y < geometry_.height;
+void VideoCard::PutGlyphRows(int x, int y, int width, std::span<const uint8_t> rows, int colour) {
+    const int height = static_cast<int>(rows.size());
+    const bool inside = x >= 0 && y >= 0 && width >= 1 && width <= 8 &&
+                        x + width <= geometry_.width && y + height <= geometry_.height;
     if (inside && mode_ != 13 && width == 8 && x % 8 == 0) {
-        // One byte address holds the whole row in all four planes.
-        memory_.planes()[y * VgaMemory::kPlanarRowBytes + x / 8] =
-            kPlaneBytes[static_cast<unsigned>(colour) & 15] & (bits * 0x01010101u);
+        // One byte address holds a whole row in all four planes.
+        const uint32_t ink = kPlaneBytes[static_cast<unsigned>(colour) & 15];
+        uint32_t* word = memory_.planes() + y * VgaMemory::kPlanarRowBytes + x / 8;
+        for (int r = 0; r < height; ++r, word += VgaMemory::kPlanarRowBytes)
+            *word = ink & (rows[r] * 0x01010101u);
     } else if (inside && mode_ == 13) {
         uint8_t* row = memory_.linear() + y * geometry_.width + x;
-        for (int i = 0; i < width; ++i)
-            row[i] = (bits >> (7 - i)) & 1 ? static_cast<uint8_t>(colour) : 0;
+        for (int r = 0; r < height; ++r, row += geometry_.width)
+            for (int i = 0; i < width; ++i)
+                row[i] = (rows[r] >> (7 - i)) & 1 ? static_cast<uint8_t>(colour) : 0;
     } else {
-        for (int i = 0; i < width; ++i) PutPixel(x + i, y, (bits >> (7 - i)) & 1 ? colour : 0);
+        for (int r = 0; r < height; ++r)
+            for (int i = 0; i < width; ++i)
+                PutPixel(x + i, y + r, (rows[r] >> (7 - i)) & 1 ? colour : 0);
         return;
     }
     ++pixel_writes_;

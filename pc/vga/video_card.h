@@ -96,9 +96,10 @@ public:
     Rgb6 ShownColour(int pixel_value) const { return colours_.Shown(mode_, pixel_value); }
     // Sets a pixel directly (glyph drawing); the processor path goes through the window.
     void PutPixel(int x, int y, int value);
-    // Sets `width` (1 .. 8) pixels from (x, y) on: `colour` where `bits` has a 1 (bit 7 for
-    // the leftmost pixel), 0 elsewhere. The same as PutPixel pixel by pixel.
-    void PutGlyphRow(int x, int y, int width, uint8_t bits, int colour);
+    // Sets `width` (1 .. 8) pixels from (x, y) on in each of rows.size() rows downwards:
+    // `colour` where the row's bits have a 1 (bit 7 for the leftmost pixel), 0 elsewhere.
+    // The same as PutPixel pixel by pixel.
+    void PutGlyphRows(int x, int y, int width, std::span<const uint8_t> rows, int colour);
     void ClearPixels();
 
     Rgb6 dac(int index) const { return colours_.dac(index); }

@@ -148,11 +148,13 @@ TEST(WindowPathsTest, GlyphRowsSetWhatSinglePixelsSet) {
         uint8_t bits;
         int colour;
     };
+    // Aligned cells, cells across a byte, cells partly beyond the screen's edges.
     const Case cases[] = {
-        {12, 0, 0, 8, 0xA5, 15},      {12, 632, 479, 8, 0xFF, 9}, {12, 3, 10, 8, 0x81, 4},
-        {12, 636, 5, 8, 0xFF, 2},     {9, 80, 349, 8, 0x3C, 7},   {9, 8, 350, 8, 0xFF, 1},
-        {13, 316, 199, 4, 0xF0, 200}, {13, 318, 0, 4, 0xA0, 12},  {13, 4, 8, 4, 0x50, 255},
-        {12, 16, 16, 5, 0xF8, 3},     {12, -4, 0, 8, 0xFF, 6},
+        {12, 0, 0, 8, 0xA5, 15},  {12, 632, 477, 8, 0xFF, 9},   {12, 3, 10, 8, 0x81, 4},
+        {12, 636, 5, 8, 0xFF, 2}, {12, 632, 478, 8, 0x3C, 5},   {9, 80, 347, 8, 0x3C, 7},
+        {9, 8, 349, 8, 0xFF, 1},  {13, 316, 197, 4, 0xF0, 200}, {13, 318, 0, 4, 0xA0, 12},
+        {13, 4, 8, 4, 0x50, 255}, {13, 8, 198, 4, 0xF0, 1},     {12, 16, 16, 5, 0xF8, 3},
+        {12, -4, 0, 8, 0xFF, 6},  {12, 8, -1, 8, 0xFF, 6},
     };
     for (const Case& c : cases) {
         VideoCard rows, pixels;
@@ -160,9 +162,11 @@ TEST(WindowPathsTest, GlyphRowsSetWhatSinglePixelsSet) {
         ASSERT_TRUE(pixels.SetMode(c.mode));
         Scatter(rows, 5);
         Scatter(pixels, 5);
-        rows.PutGlyphRow(c.x, c.y, c.width, c.bits, c.colour);
-        for (int i = 0; i < c.width; ++i)
-            pixels.PutPixel(c.x + i, c.y, (c.bits >> (7 - i)) & 1 ? c.colour : 0);
+        const uint8_t bits[3] = {c.bits, static_cast<uint8_t>(~c.bits), 0x5A};
+        rows.PutGlyphRows(c.x, c.y, c.width, bits, c.colour);
+        for (int r = 0; r < 3; ++r)
+            for (int i = 0; i < c.width; ++i)
+                pixels.PutPixel(c.x + i, c.y + r, (bits[r] >> (7 - i)) & 1 ? c.colour : 0);
         ExpectSamePixels(rows, pixels,
                          "mode " + std::to_string(c.mode) + " at " + std::to_string(c.x) + "," +
                              std::to_string(c.y));
@@ -204,7 +208,8 @@ TEST(WindowPathsTest, AModeSetClearsWhatTheWindowWrote) {
     for (int x = 0; x < 640; ++x) ASSERT_EQ(card.PixelAttribute(x, 0), 0) << x;
     // Pixels set directly are cleared as well.
     card.PutPixel(639, 479, 7);
-    card.PutGlyphRow(8, 1, 8, 0xFF, 3);
+    const uint8_t full[] = {0xFF};
+    card.PutGlyphRows(8, 1, 8, full, 3);
     ASSERT_TRUE(card.SetMode(12));
     EXPECT_EQ(card.PixelAttribute(639, 479), 0);
     EXPECT_EQ(card.PixelAttribute(8, 1), 0);
