@@ -20,8 +20,9 @@ bool VideoCard::SetMode(int mode) {
     graphics_.Reset();
     sequencer_.Reset();
     window_.latch = 0;
-    UpdateGraphicsMasks();
-    UpdateSequencerMasks();
+    UpdateGraphicsMask(GraphicsController::kBitMask);
+    UpdateGraphicsMask(GraphicsController::kReadMapSelect);
+    UpdateMapMask();
     window_.kind = mode == 13                ? VideoWindow::Kind::Linear
                    : mode == 9 || mode == 12 ? VideoWindow::Kind::Planar
                                              : VideoWindow::Kind::Unmapped;

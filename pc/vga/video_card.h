@@ -55,13 +55,14 @@ public:
                 graphics_.SelectIndex(value);
                 break;
             case kGraphicsControllerPort + 1:
-                if (graphics_.WriteData(value)) UpdateGraphicsMasks();
+                if (graphics_.WriteData(value)) UpdateGraphicsMask(graphics_.index());
                 break;
             case kSequencerPort:
                 sequencer_.SelectIndex(value);
                 break;
             case kSequencerPort + 1:
-                if (sequencer_.WriteData(value)) UpdateSequencerMasks();
+                if (sequencer_.WriteData(value) && sequencer_.index() == Sequencer::kMapMask)
+                    UpdateMapMask();
                 break;
             default:
                 break;  // ports this PC does not model
@@ -125,11 +126,14 @@ public:
     static Rgb6 DefaultDac256(int index) { return Mode13DefaultLevels(index); }
 
 private:
-    void UpdateGraphicsMasks() {
-        window_.bit_mask = graphics_.bit_mask() * 0x01010101u;
-        window_.read_shift = static_cast<uint8_t>(8 * graphics_.read_map());
+    // What a register means for the window, worked out when it is written.
+    void UpdateGraphicsMask(int index) {
+        if (index == GraphicsController::kBitMask)
+            window_.bit_mask = graphics_.bit_mask() * 0x01010101u;
+        if (index == GraphicsController::kReadMapSelect)
+            window_.read_shift = static_cast<uint8_t>(8 * graphics_.read_map());
     }
-    void UpdateSequencerMasks() { window_.map_mask = kPlaneBytes[sequencer_.map_mask() & 15u]; }
+    void UpdateMapMask() { window_.map_mask = kPlaneBytes[sequencer_.map_mask() & 15u]; }
     uint64_t PixelWrites() const { return pixel_writes_ + window_.writes; }
     void DrawCellGlyph(int row, int column);
 
