@@ -5,19 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "golden/golden_files.h"
 #include "support/gif_checks.h"
 #include "support/program_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using golden::GoldenDir;
+using golden::SourceDir;
+using golden::Writing;
 using test_support::kViews;
 using test_support::ProgramDirectory;
 using test_support::TempDir;
@@ -39,20 +41,6 @@ std::vector<Case> AllCases() {
     for (const char* sample : kSamples)
         for (const View& view : kViews) cases.push_back({sample, view});
     return cases;
-}
-
-fs::path SourceDir() {
-    const char* source = std::getenv("QUELDAR_SOURCE_DIR");
-    return source ? fs::path(source) : fs::path();
-}
-
-fs::path GoldenDir() {
-    return SourceDir() / "tests" / "golden" / "files";
-}
-
-bool Writing() {
-    const char* write = std::getenv("QUELDAR_WRITE_GOLDEN");
-    return write && std::string(write) == "1";
 }
 
 // The last screenshot of the view's size.
@@ -77,8 +65,7 @@ TEST_P(GoldenTest, GifBytesAndScreenAreAsKept) {
     ProgramDirectory program;
     TempDir screenshots;
     fs::copy_file(SourceDir() / "samples" / (c.sample + ".MAC"), program / (c.sample + ".MAC"));
-    std::string name = c.sample;
-    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string name = golden::LowerCase(c.sample);
     const auto result = program.Run(" hn" + name + ".mac\nout.gif\nny" + c.view.keys + "q",
                                     {{"PC_SCREENSHOT", screenshots.str()}});
     ASSERT_EQ(result.status, 0) << result.err;
