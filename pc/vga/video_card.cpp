@@ -66,7 +66,7 @@ std::span<const uint8_t> VideoCard::Pixels() const {
     const size_t count = static_cast<size_t>(geometry_.width) * geometry_.height;
     if (mode_ == 13) return {memory_.linear(), count};
     if (!graphics()) return {};
-    return memory_.Chunky(geometry_.width, geometry_.height, PixelWrites());
+    return memory_.Chunky(geometry_.width, geometry_.height, picture_generation());
 }
 
 void VideoCard::PutPixel(int x, int y, int value) {

@@ -178,9 +178,13 @@ TEST(WindowPathsTest, PixelsFollowEveryChange) {
         VideoCard card;
         Memory memory(&card);
         ASSERT_TRUE(card.SetMode(mode));
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 5; ++round) {
             if (round == 1) Scatter(card, 3);
             if (round == 2) memory.Write(kWindow, 1234, 0x7E);  // one byte through the window
+            if (round == 3) {
+                ASSERT_TRUE(card.SetMode(mode));  // the same mode again: blank
+            }
+            if (round == 4) card.SetCell(3, 5, {'Q', 0x0E});
             const ModeGeometry g = card.geometry();
             const std::span<const uint8_t> pixels = card.Pixels();
             ASSERT_EQ(pixels.size(), static_cast<size_t>(g.width * g.height));
