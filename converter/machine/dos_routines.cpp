@@ -1,5 +1,7 @@
 #include "converter/machine/dos_routines.h"
 
+#include "converter/machine/error_numbers.h"
+
 #include <vector>
 
 #include "converter/machine/program_services.h"
@@ -102,7 +104,7 @@ void DosRoutines::FoundFileSize(int16_t& low, int16_t& high) {
 
 void DosRoutines::DriveFreeSpace(const std::string& drive, int16_t& sectors_per_cluster,
                                  int16_t& free_clusters, int16_t& bytes_per_sector) {
-    if (drive.empty()) RaiseError(5);
+    if (drive.empty()) RaiseError(kIllegalFunctionCall);
     const pc::dos::FreeSpace space = dos_.GetFreeSpace(static_cast<unsigned char>(drive[0]) & 31);
     sectors_per_cluster = Signed(space.sectors_per_cluster);
     free_clusters = Signed(space.free_clusters);
@@ -119,8 +121,26 @@ void DosRoutines::FileExists(const std::string& name, int16_t& flag) {
     flag = -1;
 }
 
+void DosRoutines::NameInUse(const std::string& name, int16_t& flag) {
+    flag = dos_.NameInUse(name) ? -1 : 0;
+}
+
+void DosRoutines::RenameFile(const std::string& old_name, const std::string& new_name,
+                             int16_t& error) {
+    error = Signed(dos_.Rename(old_name, new_name));
+}
+
+void DosRoutines::ReplaceFile(const std::string& old_name, const std::string& new_name,
+                              int16_t& error) {
+    error = Signed(dos_.Replace(old_name, new_name));
+}
+
+void DosRoutines::DeleteFile(const std::string& name, int16_t& error) {
+    error = Signed(dos_.Delete(name));
+}
+
 void DosRoutines::CurrentDriveLetter(std::string& drive) {
-    if (drive.empty()) RaiseError(5);
+    if (drive.empty()) RaiseError(kIllegalFunctionCall);
     drive[0] = static_cast<char>('A' + dos_.current_drive());
 }
 

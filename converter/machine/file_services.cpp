@@ -7,6 +7,7 @@
 #include "converter/machine/numbers.h"
 #include "converter/machine/program_services.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/scoped.h"
 #include "pc/pc.h"
 
 namespace queldar {
@@ -28,18 +29,11 @@ std::string PaddedTo(std::string text, size_t width) {
 // Runs a search over every entry that matches, with a transfer area of its own.
 template <typename Visit>
 uint16_t ForEachMatch(pc::dos::Dos& dos, std::string_view pattern, uint8_t attribute, Visit visit) {
-    pc::dos::FindRecord record;
-    pc::dos::FindRecord* remembered = dos.disk_transfer_area();
-    dos.set_disk_transfer_area(&record);
-    struct Restore {
-        pc::dos::Dos& dos;
-        pc::dos::FindRecord* area;
-        ~Restore() { dos.set_disk_transfer_area(area); }
-    } restore{dos, remembered};
+    pc::dos::ScopedSearchRecord search(dos);
     uint16_t code = dos.FindFirst(pattern, attribute);
     const uint16_t first = code;
     while (code == 0) {
-        visit(record);
+        visit(search.record());
         code = dos.FindNext();
     }
     return first;

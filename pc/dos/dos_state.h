@@ -68,8 +68,9 @@ void SetUpDrives(DosState& state, const std::map<char, DriveMapping>& mappings,
 // The host path of the entry that `record` was found as, while its search is kept.
 std::optional<std::string> FoundHostPath(const DosState& state, const FindRecord& record);
 
-// Throws error 71 for a drive that cannot be read: an empty floppy drive, or a drive whose
-// directory is missing (a disk that is not in the drive).
-void RequireReady(const Drive& drive);
+// Throws error 71 for a drive of `state` that cannot be read: an empty floppy drive, or a
+// drive whose directory is missing (a disk that is not in the drive). The error names the
+// drive's letter.
+void RequireReady(const DosState& state, const Drive& drive);
 
 }  // namespace pc::dos

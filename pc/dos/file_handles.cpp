@@ -54,31 +54,38 @@ uint16_t OpenRegular(const std::string& host_path, int flags, HostCall call, int
     return kOk;
 }
 
-uint16_t CreateOrEmpty(const Location& location, uint8_t attribute, int& fd) {
+// A file is always made anew: whatever stands under the name (a regular file, or a link,
+// dangling or not) is removed first, never followed, and the new file is created exclusively,
+// so nothing is ever written through a link that appears under the name.
+uint16_t CreateAnew(const Location& location, uint8_t attribute, int& fd) {
     const HostEntry entry = LookUp(location);
-    switch (entry.type) {
-        case EntryType::kFile: {
-            if (entry.read_only()) return kAccessDenied;
-            // Emptied only once it is known to be a regular file.
-            const uint16_t error = OpenRegular(entry.host_path, O_RDWR, HostCall::kCreate, fd);
-            if (error != kOk) return error;
-            if (ftruncate(fd, 0) != 0) {
-                const int host_error = errno;
-                close(fd);
-                fd = -1;
-                return DosErrorOf(host_error, HostCall::kCreate);
-            }
-            return kOk;
+    struct stat own {};
+    const bool is_link =
+        lstat(entry.host_path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    if (!is_link) {
+        switch (entry.type) {
+            case EntryType::kFile:
+                if (entry.read_only()) return kAccessDenied;
+                break;
+            case EntryType::kDirectory:
+            case EntryType::kOther:
+                return kAccessDenied;
+            case EntryType::kMissing:
+                break;
         }
-        case EntryType::kDirectory:
-        case EntryType::kOther:
-            return kAccessDenied;
-        case EntryType::kMissing:
-            break;
     }
     const mode_t mode = (attribute & kReadOnly) ? 0444 : 0666;
-    fd = open(entry.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, mode);
-    if (fd < 0) return DosErrorOf(errno, HostCall::kCreate);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (entry.type != EntryType::kMissing || is_link || attempt > 0) {
+            if (unlink(entry.host_path.c_str()) != 0 && errno != ENOENT)
+                return DosErrorOf(errno, HostCall::kCreate);
+        }
+        fd = open(entry.host_path.c_str(),
+                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, mode);
+        if (fd >= 0) break;
+        if (errno != EEXIST) return DosErrorOf(errno, HostCall::kCreate);
+    }
+    if (fd < 0) return kAccessDenied;
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return kOk;
 }
@@ -107,7 +114,8 @@ uint16_t Dos::Create(std::string_view name, uint8_t attribute, uint16_t& handle)
     const std::optional<uint16_t> slot = FreeHandle(*state_);
     if (!slot) return kTooManyOpenFiles;
     int fd = -1;
-    if (const uint16_t error = CreateOrEmpty(location, attribute, fd); error != kOk) return error;
+    if (!InsideDrive(*state_, location)) return kAccessDenied;
+    if (const uint16_t error = CreateAnew(location, attribute, fd); error != kOk) return error;
     state_->handles[*slot] = OpenFile{fd, kReadWrite, location.drive};
     handle = *slot;
     return kOk;
@@ -123,12 +131,15 @@ uint16_t Dos::Open(std::string_view name, uint8_t mode, uint16_t& handle) {
     const HostEntry entry = LookUp(location);
     if (entry.type == EntryType::kDirectory) return kAccessDenied;
     if (entry.type != EntryType::kFile) return kFileNotFound;
-    if (access != kRead && entry.read_only()) return kAccessDenied;
+    if (access != kRead && (entry.read_only() || !InsideDrive(*state_, location)))
+        return kAccessDenied;
     const std::optional<uint16_t> slot = FreeHandle(*state_);
     if (!slot) return kTooManyOpenFiles;
     int fd = -1;
+    // A file written is never reached through a link.
+    const int no_link = access == kRead ? 0 : O_NOFOLLOW;
     const uint16_t error =
-        OpenRegular(entry.host_path, HostAccessFlags(access), HostCall::kOpen, fd);
+        OpenRegular(entry.host_path, HostAccessFlags(access) | no_link, HostCall::kOpen, fd);
     if (error != kOk) return error;
     state_->handles[*slot] = OpenFile{fd, access, location.drive};
     handle = *slot;

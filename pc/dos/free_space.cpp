@@ -98,7 +98,7 @@ FreeSpace Dos::GetFreeSpace(int drive_number) {
     if (index < 0 || index >= 26) return unknown;
     const Drive& drive = state_->drives[index];
     if (drive.kind == DriveKind::kMissing) return unknown;
-    RequireReady(drive);
+    RequireReady(*state_, drive);
     if (drive.capacity_bytes) {
         return DosFreeSpace(FreeBytesOfCapacity(*drive.capacity_bytes, drive.root),
                             *drive.capacity_bytes);
