@@ -93,7 +93,7 @@ TEST_F(HandlerScreens, ABadCharacterInTheListingPatternEndsTheProgram) {
     ASSERT_EQ(machine.Run(), RunEnd::Ended);
     EXPECT_TRUE(machine.Centred(12, "Please report unknown error: 64 at Module  0", 14))
         << machine.Text(12);
-    EXPECT_EQ(machine.exit_status(), 0);
+    EXPECT_EQ(machine.exit_status(), 1);  // ended by the error handler
 }
 
 TEST(VideoCardLacksTheMode, TheMessageThenTheViewerMenu) {

@@ -89,15 +89,17 @@ TEST_F(SaveTest, ThreeBlackPixelsMakeTheEightyByteFile) {
               (std::vector<std::string>{"command.com", "out.gif", "zandokd.ovl", "zandokh.ovl"}));
 }
 
+// 512 x 480 black pixels make a code stream of 765 bytes: three whole blocks.
 TEST_F(SaveTest, AStreamOfWholeBlocksHasNoEmptyBlock) {
-    UseStandInEncoder("head -c 510 /dev/zero | tr '\\0' 'A' > temp.lzw");
-    Save(8, 8);
+    Save(512, 480);
     const auto file = test_support::ReadFile(machine.program_dir() / "out.gif");
-    ASSERT_EQ(file.size(), 76u + 512u);
+    ASSERT_EQ(file.size(), 76u + 768u);
     EXPECT_EQ(file[72], 255);
     EXPECT_EQ(file[72 + 256], 255);
+    EXPECT_EQ(file[72 + 512], 255);
     EXPECT_EQ(std::vector<uint8_t>(file.end() - 4, file.end()),
               (std::vector<uint8_t>{0x00, 0x3B, 0x00, 0x00}));
+    EXPECT_TRUE(test_support::DecodeGif((machine.program_dir() / "out.gif").string()).ok);
 }
 
 TEST_F(SaveTest, AMissingCodeStreamStopsTheSaveAndAStaleOneIsNeverUsed) {
@@ -111,10 +113,10 @@ TEST_F(SaveTest, AMissingCodeStreamStopsTheSaveAndAStaleOneIsNeverUsed) {
 TEST_F(SaveTest, AnExistingOutputFileIsReplaced) {
     test_support::WriteFile(machine.program_dir() / "OUT.GIF", std::string("old"));
     Save(16, 16);
-    // The old file is gone; the new one has the name as typed.
+    // The new file takes the old one's place, under the host name it had.
     EXPECT_EQ(Names(),
-              (std::vector<std::string>{"command.com", "out.gif", "zandokd.ovl", "zandokh.ovl"}));
-    EXPECT_TRUE(test_support::DecodeGif((machine.program_dir() / "out.gif").string()).ok);
+              (std::vector<std::string>{"OUT.GIF", "command.com", "zandokd.ovl", "zandokh.ovl"}));
+    EXPECT_TRUE(test_support::DecodeGif((machine.program_dir() / "OUT.GIF").string()).ok);
 }
 
 uint64_t BytesUnder(const fs::path& root) {
