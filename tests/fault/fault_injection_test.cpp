@@ -36,6 +36,7 @@ struct Fault {
     const char* calls;    // strace's syscall set
     const char* action;   // what strace does at that call
     int when;             // at the when-th such call of a process
+    bool in_second_save = false;  // the first save is whole by then
 };
 
 const Fault kFaults[] = {
@@ -45,13 +46,13 @@ const Fault kFaults[] = {
     {"KillAtStart3", "", "clone3,clone", "signal=SIGKILL", 3},  // between the two renames
     {"KillAtStart4", "", "clone3,clone", "signal=SIGKILL", 4},
     {"KillAtStart6", "", "clone3,clone", "signal=SIGKILL", 6},
-    {"KillAtStart8", "", "clone3,clone", "signal=SIGKILL", 8},
+    {"KillAtStart8", "", "clone3,clone", "signal=SIGKILL", 8, true},
     {"FailStart1", "", "clone3,clone", "error=EAGAIN", 1},
     {"FailStart2", "", "clone3,clone", "error=EAGAIN", 2},
     {"FailStart3", "", "clone3,clone", "error=EAGAIN", 3},
     {"FailStart5", "", "clone3,clone", "error=EAGAIN", 5},
     {"FailStart6", "", "clone3,clone", "error=EAGAIN", 6},
-    {"FailStart9", "", "clone3,clone", "error=EAGAIN", 9},
+    {"FailStart9", "", "clone3,clone", "error=EAGAIN", 9, true},
     // The encoder's renames and the final one.
     {"KillAtEncoderRename", "zandokh.ovl", "rename,renameat,renameat2", "signal=SIGKILL", 1},
     {"FailEncoderRename", "zandokh.ovl", "rename,renameat,renameat2", "error=EIO", 1},
@@ -62,21 +63,22 @@ const Fault kFaults[] = {
     // The raw pixels: 360 rows in the first save, 480 in the second.
     {"KillAtRawWrite1", "temp.raw", "write", "signal=SIGKILL", 1},
     {"KillAtRawWrite360", "temp.raw", "write", "signal=SIGKILL", 360},
-    {"KillAtRawWrite500", "temp.raw", "write", "signal=SIGKILL", 500},
+    {"KillAtRawWrite500", "temp.raw", "write", "signal=SIGKILL", 500, true},
     {"RawWriteDiskFull", "temp.raw", "write", "error=ENOSPC", 100},
-    {"RawWriteDiskFullSecondSave", "temp.raw", "write", "error=ENOSPC", 600},
+    {"RawWriteDiskFullSecondSave", "temp.raw", "write", "error=ENOSPC", 600, true},
     {"RawWriteIoError", "temp.raw", "write", "error=EIO", 2},
-    // The code stream, written by the encoder.
+    // The code stream, written by the encoder (25 writes in the first save).
     {"KillEncoderAtWrite1", "temp.lzw", "write", "signal=SIGKILL", 1},
     {"KillEncoderAtWrite3", "temp.lzw", "write", "signal=SIGKILL", 3},
+    {"KillEncoderAtItsLastWrite", "temp.lzw", "write", "signal=SIGKILL", 25},
     {"EncoderWriteDiskFull", "temp.lzw", "write", "error=ENOSPC", 2},
     {"EncoderWriteIoError", "temp.lzw", "write", "error=EIO", 1},
-    // The GIF work file: the header, the blocks, the tail.
+    // The GIF work file: the header, the blocks, the tail (about 105 writes in the first save).
     {"KillAtGifWrite1", "temp.gif", "write", "signal=SIGKILL", 1},
     {"KillAtGifWrite20", "temp.gif", "write", "signal=SIGKILL", 20},
-    {"KillAtGifWriteSecondSave", "temp.gif", "write", "signal=SIGKILL", 50},
+    {"KillAtGifWriteSecondSave", "temp.gif", "write", "signal=SIGKILL", 150, true},
     {"GifWriteDiskFull", "temp.gif", "write", "error=ENOSPC", 10},
-    {"GifWriteDiskFullSecondSave", "temp.gif", "write", "error=ENOSPC", 50},
+    {"GifWriteDiskFullSecondSave", "temp.gif", "write", "error=ENOSPC", 200, true},
     {"GifWriteIoError", "temp.gif", "write", "error=EIO", 3},
 };
 
@@ -118,10 +120,12 @@ TEST_P(SaveUnderFault, LosesNothing) {
 
     const auto faulted = RunWithFault(fault);
     ASSERT_NE(faulted.status, -1) << "the run under the fault did not end";
+    ASSERT_NE(faulted.out, "") << "strace did not start the program: " << faulted.err;
 
-    // OUT.GIF is absent, the whole first save, or the whole second one.
+    // OUT.GIF is absent, the whole first save, or the whole second one; once the first save
+    // has gone through, a fault in the second never costs the file.
     const fs::path out = program / "out.gif";
-    if (fs::exists(out) || fs::is_symlink(out)) {
+    if (fault.in_second_save || fs::exists(out) || fs::is_symlink(out)) {
         EXPECT_TRUE(WholeGifOf(out, 288, 360) || WholeGifOf(out, 384, 480))
             << "a partial file carries the user's name";
     }

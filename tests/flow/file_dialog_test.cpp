@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "support/headless_pc.h"
@@ -79,6 +81,10 @@ class GifNames : public FileDialog, public ::testing::WithParamInterface<GifCase
 
 TEST_P(GifNames, AreCheckedAsTyped) {
     test_support::WriteFile(machine.program_dir() / "OLD.GIF", std::string("gif"));
+    // Names that stand for something other than a file are taken too.
+    fs::create_directory(machine.program_dir() / "DIR.GIF");
+    ASSERT_EQ(mkfifo((machine.program_dir() / "fifo.gif").c_str(), 0600), 0);
+    fs::create_symlink(machine.program_dir() / "nowhere", machine.program_dir() / "LINK.GIF");
     machine.Keys({"n"});
     Type("pic.mac");
     Type(GetParam().typed);
@@ -103,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Table, GifNames,
                                            GifCase{"SUB\\A.GIF", false},
                                            GifCase{"SUB/A.GIF", false}, GifCase{"C:A.GIF", false},
                                            GifCase{"A.GI", false}, GifCase{"A*.GIF", false},
-                                           GifCase{"old.gif", false}, GifCase{"", false}));
+                                           GifCase{"old.gif", false}, GifCase{"dir.gif", false},
+                                           GifCase{"FIFO.GIF", false}, GifCase{"link.gif", false},
+                                           GifCase{"", false}));
 
 TEST_F(FileDialog, MemoryImageNamesAreCheckedForLengthSeparatorsAndExistingFiles) {
     test_support::WriteFile(machine.program_dir() / "TAKEN.PLT", std::string("plt"));

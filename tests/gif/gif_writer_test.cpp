@@ -45,6 +45,11 @@ TEST(GifHeader, FileLengths) {
     EXPECT_EQ(queldar::GifFileBytes(256), 76u + 256u + 2u);
 }
 
+bool WholeGif(const fs::path& path, int width, int height) {
+    const auto gif = test_support::DecodeGif(path.string());
+    return gif.ok && gif.width == width && gif.height == height;
+}
+
 // A headless PC in view V's mode with the real programs in its program directory.
 class SaveTest : public ::testing::Test {
 protected:
@@ -117,6 +122,75 @@ TEST_F(SaveTest, AnExistingOutputFileIsReplaced) {
     EXPECT_EQ(Names(),
               (std::vector<std::string>{"OUT.GIF", "command.com", "zandokd.ovl", "zandokh.ovl"}));
     EXPECT_TRUE(test_support::DecodeGif((machine.program_dir() / "OUT.GIF").string()).ok);
+}
+
+// The encoder's own status and its code stream are both checked: a stream that does not end
+// with its end code after the last pixel, or an encoder that did not end normally, fails as
+// an empty stream does, and nothing takes the output name.
+TEST_F(SaveTest, AnEncoderThatDidNotEndWellOrACutStreamIsDiskFull) {
+    const char* real = "\"$QUELDAR_ZANDOKH\"";
+    const std::pair<std::string, const char*> cases[] = {
+        {std::string(real) + "; exit 3", "a status other than 0"},
+        {std::string(real) + "; kill -9 $$", "killed"},
+        {std::string(real) + "; kill -SEGV $$", "crashed"},
+        {std::string(real) + "; head -c $(($(stat -c %s temp.lzw) - 1)) temp.lzw > cut && mv cut temp.lzw", "cut short"},
+        {std::string(real) + "; printf '\\000' >> temp.lzw", "a byte behind the end code"},
+    };
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) env().pc.video.PutPixel(x, y, (x * 7 + y * 13) % 5);
+    for (const auto& [script, what] : cases) {
+        UseStandInEncoder(script);
+        EXPECT_EQ(ErrorOfSave(64, 64), 61) << what;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"command.com", "zandokd.ovl", "zandokh.ovl"}))
+            << what;
+    }
+    UseStandInEncoder(real);  // the same encoder, ending well
+    EXPECT_EQ(ErrorOfSave(64, 64), 0);
+    EXPECT_TRUE(WholeGif(machine.program_dir() / "out.gif", 64, 64));
+}
+
+// Only a whole new file replaces the old one, in one rename: a save that fails leaves the old
+// file as it was and no work file behind.
+TEST_F(SaveTest, AFailedSaveKeepsTheEarlierOutputAndRemovesItsWorkFiles) {
+    Save(64, 64);
+    const auto first = test_support::ReadFile(machine.program_dir() / "out.gif");
+    UseStandInEncoder("exit 0");  // makes no code stream
+    EXPECT_EQ(ErrorOfSave(64, 64), 53);
+    EXPECT_EQ(test_support::ReadFile(machine.program_dir() / "out.gif"), first);
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"command.com", "out.gif", "zandokd.ovl", "zandokh.ovl"}));
+}
+
+// The final rename is checked: an output name taken by a directory since the dialog is an
+// error the user sees, and the work file does not stay behind.
+TEST_F(SaveTest, AnOutputNameThatCannotBeTakenIsAnError) {
+    fs::create_directory(machine.program_dir() / "OUT.GIF");
+    EXPECT_EQ(ErrorOfSave(16, 16), 107);
+    EXPECT_TRUE(fs::is_directory(machine.program_dir() / "OUT.GIF"));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"OUT.GIF", "command.com", "zandokd.ovl", "zandokh.ovl"}));
+}
+
+// Links planted under the work files' and the output's names are removed or replaced, never
+// written through.
+TEST_F(SaveTest, NothingIsWrittenThroughALink) {
+    test_support::TempDir outside;
+    for (const char* name : {"v1", "v2", "v3"})
+        test_support::WriteFile(outside / name, std::string("outside"));
+    fs::create_symlink(outside / "v1", machine.program_dir() / "temp.raw");
+    fs::create_symlink(outside / "v2", machine.program_dir() / "TEMP.GIF");
+    fs::create_symlink(outside / "v3", machine.program_dir() / "out.gif");
+    fs::create_symlink(outside / "missing", machine.program_dir() / "temp.lzw");
+    Save(16, 16);
+    for (const char* name : {"v1", "v2", "v3"})
+        EXPECT_EQ(test_support::ReadFile(outside / name),
+                  (std::vector<uint8_t>{'o', 'u', 't', 's', 'i', 'd', 'e'}))
+            << name;
+    EXPECT_FALSE(fs::exists(outside / "missing"));
+    EXPECT_FALSE(fs::is_symlink(machine.program_dir() / "out.gif"));
+    EXPECT_TRUE(WholeGif(machine.program_dir() / "out.gif", 16, 16));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"command.com", "out.gif", "zandokd.ovl", "zandokh.ovl"}));
 }
 
 uint64_t BytesUnder(const fs::path& root) {
