@@ -119,7 +119,8 @@ bool RenameFile(Dos& dos, const std::vector<std::string>& arguments) {
         Say("REN needs two names: the file and its new name.");
         return false;
     }
-    return WithDiskErrors(dos, arguments[0], [&] { return Rename(dos, arguments[0], arguments[1]); });
+    return WithDiskErrors(dos, arguments[0],
+                          [&] { return Rename(dos, arguments[0], arguments[1]); });
 }
 
 bool DeleteFiles(Dos& dos, const std::vector<std::string>& arguments) {

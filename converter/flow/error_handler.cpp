@@ -1,8 +1,8 @@
 #include "converter/flow/error_handler.h"
 
 #include "converter/flow/text_screen.h"
-#include "converter/machine/error_numbers.h"
 #include "converter/machine/environment.h"
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
 #include "converter/state.h"
 

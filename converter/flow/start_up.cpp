@@ -4,8 +4,8 @@
 #include "converter/flow/flow_point.h"
 #include "converter/flow/text_screen.h"
 #include "converter/gif/work_files.h"
-#include "converter/machine/error_numbers.h"
 #include "converter/machine/environment.h"
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
 #include "converter/state.h"
 

@@ -79,8 +79,7 @@ std::array<uint8_t, 48> ReadPalette(Environment& env, const FarAddress& palette)
 }
 
 // Feeds the bytes just read into block_data to the stream check.
-void CheckBlock(Environment& env, const FarAddress& block_data, int count,
-                CodeStreamCheck& check) {
+void CheckBlock(Environment& env, const FarAddress& block_data, int count, CodeStreamCheck& check) {
     std::array<uint8_t, kBlockDataBytes> bytes{};
     env.pc.memory.ReadBlock(static_cast<uint16_t>(block_data.segment),
                             static_cast<uint16_t>(block_data.offset), bytes.data(),

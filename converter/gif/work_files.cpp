@@ -35,8 +35,8 @@ void RestoreStoredName(Environment& env, const std::string& encoder) {
 
 WorkFilesCleanup::~WorkFilesCleanup() {
     if (finished_) return;
-    for (const std::string& name : {places_.raw_file, std::string(kCodeStreamFile),
-                                    places_.gif_file}) {
+    for (const std::string& name :
+         {places_.raw_file, std::string(kCodeStreamFile), places_.gif_file}) {
         try {
             int16_t error = 0;
             env_.routines.DeleteFile(Terminated(name), error);

@@ -1,7 +1,6 @@
 #include "converter/machine/console.h"
 
 #include "converter/machine/error_numbers.h"
-
 #include "converter/machine/program_services.h"
 #include "pc/pc.h"
 
@@ -54,7 +53,8 @@ void Console::SetColour(int colour) {
 }
 
 void Console::MoveCursor(int row, int column) {
-    if (row < view_top_ || row > view_bottom_ || column < 1 || column > kColumns) RaiseError(kIllegalFunctionCall);
+    if (row < view_top_ || row > view_bottom_ || column < 1 || column > kColumns)
+        RaiseError(kIllegalFunctionCall);
     row_ = row;
     column_ = column;
     pc_.cursor.row = row;

@@ -1,9 +1,8 @@
 #include "converter/machine/dos_routines.h"
 
-#include "converter/machine/error_numbers.h"
-
 #include <vector>
 
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/program_services.h"
 #include "pc/pc.h"
 

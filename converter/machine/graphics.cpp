@@ -1,7 +1,6 @@
 #include "converter/machine/graphics.h"
 
 #include "converter/machine/error_numbers.h"
-
 #include "converter/machine/program_services.h"
 #include "pc/pc.h"
 
@@ -13,7 +12,8 @@ int16_t Graphics::ReadPixel(int x, int y) const {
 }
 
 void Graphics::SetPaletteRegister(int attribute, int32_t colour) {
-    if (attribute < 0 || attribute > 15 || colour < 0 || colour > 63) RaiseError(kIllegalFunctionCall);
+    if (attribute < 0 || attribute > 15 || colour < 0 || colour > 63)
+        RaiseError(kIllegalFunctionCall);
     pc_.video.SetPaletteRegister(attribute, static_cast<uint8_t>(colour));
 }
 

@@ -1,11 +1,10 @@
 #include "converter/machine/numbers.h"
 
-#include "converter/machine/error_numbers.h"
-
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
 
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/program_services.h"
 
 namespace queldar {
@@ -22,7 +21,7 @@ int32_t Floor(double value) {
 
 int32_t Remainder(int32_t dividend, int32_t divisor) {
     if (divisor == 0) RaiseError(kDivisionByZero);
-    return dividend % divisor;         // C++ truncates, so the sign is the dividend's
+    return dividend % divisor;  // C++ truncates, so the sign is the dividend's
 }
 
 std::string NumberText(int32_t value) {

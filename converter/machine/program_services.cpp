@@ -1,7 +1,6 @@
 #include "converter/machine/program_services.h"
 
 #include "converter/machine/error_numbers.h"
-
 #include "pc/pc.h"
 
 namespace queldar {
@@ -16,7 +15,8 @@ WordTable ProgramServices::ReserveWordTable(int upper_index) {
     const uint32_t bytes = (static_cast<uint32_t>(upper_index) + 1) * 2;
     if (bytes > 0xFFFF0) RaiseError(kOutOfMemory);
     uint16_t segment = 0;
-    if (pc_.dos_memory.Allocate(pc::DosMemory::ParagraphsFor(bytes), segment) != 0) RaiseError(kOutOfMemory);
+    if (pc_.dos_memory.Allocate(pc::DosMemory::ParagraphsFor(bytes), segment) != 0)
+        RaiseError(kOutOfMemory);
     for (uint32_t i = 0; i < bytes; ++i)
         pc_.memory.WriteLinear(pc::LinearAddress(segment, 0) + i, 0);
     return {segment, upper_index};

@@ -39,13 +39,13 @@ enum ErrorCode : uint16_t {
 };
 
 // The critical disk errors' run-time numbers are pc::RunTimeError's (pc/errors.h).
-using pc::RunTimeError;
 using pc::kDeviceFault;
 using pc::kDeviceIoError;
 using pc::kDeviceUnavailable;
-using pc::kPermissionDenied;
-using pc::kDiskNotReady;
 using pc::kDiskMediaError;
+using pc::kDiskNotReady;
+using pc::kPermissionDenied;
+using pc::RunTimeError;
 
 enum Attribute : uint8_t {
     kNormal = 0x00,
@@ -121,9 +121,9 @@ public:
     // Names that match in another case, or an alias, name the existing host file; a new file
     // gets the name as typed. Only regular files are opened. Create always makes the file
     // anew (what stood under the name, a link included, is removed, never followed), and no
-    // file is written in a directory outside its drive's root (reached through a link). A file without any write
-    // permission counts as read-only: opening it for writing, creating it anew or deleting
-    // it is refused with kAccessDenied, as DOS refuses a read-only file.
+    // file is written in a directory outside its drive's root (reached through a link). A file
+    // without any write permission counts as read-only: opening it for writing, creating it anew or
+    // deleting it is refused with kAccessDenied, as DOS refuses a read-only file.
     uint16_t Create(std::string_view name, uint8_t attribute, uint16_t& handle);
     uint16_t Open(std::string_view name, uint8_t mode, uint16_t& handle);
     uint16_t Close(uint16_t handle);

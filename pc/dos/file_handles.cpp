@@ -60,8 +60,7 @@ uint16_t OpenRegular(const std::string& host_path, int flags, HostCall call, int
 uint16_t CreateAnew(const Location& location, uint8_t attribute, int& fd) {
     const HostEntry entry = LookUp(location);
     struct stat own {};
-    const bool is_link =
-        lstat(entry.host_path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    const bool is_link = lstat(entry.host_path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
     if (!is_link) {
         switch (entry.type) {
             case EntryType::kFile:
@@ -80,8 +79,8 @@ uint16_t CreateAnew(const Location& location, uint8_t attribute, int& fd) {
             if (unlink(entry.host_path.c_str()) != 0 && errno != ENOENT)
                 return DosErrorOf(errno, HostCall::kCreate);
         }
-        fd = open(entry.host_path.c_str(),
-                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags, mode);
+        fd = open(entry.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags,
+                  mode);
         if (fd >= 0) break;
         if (errno != EEXIST) return DosErrorOf(errno, HostCall::kCreate);
     }

@@ -32,10 +32,10 @@ const std::string kTwoSaves = " hnpic.mac\nout.gif\nnyv\nx\nq";
 
 struct Fault {
     const char* name;
-    const char* watched;  // the file whose calls are counted ("" for every call)
-    const char* calls;    // strace's syscall set
-    const char* action;   // what strace does at that call
-    int when;             // at the when-th such call of a process
+    const char* watched;          // the file whose calls are counted ("" for every call)
+    const char* calls;            // strace's syscall set
+    const char* action;           // what strace does at that call
+    int when;                     // at the when-th such call of a process
     bool in_second_save = false;  // the first save is whole by then
 };
 
@@ -97,11 +97,10 @@ protected:
                             ":when=" + std::to_string(fault.when));
         arguments.push_back("--");
         arguments.push_back((program / "queldar").string());
-        return test_support::RunProcess("/usr/bin/strace", arguments, program.dir().str(),
-                                        {{"PC_DISPLAY", "scripted"},
-                                         {"PC_DRIVE_C", program.dir().str()},
-                                         {"COMSPEC", ""}},
-                                        kTwoSaves);
+        return test_support::RunProcess(
+            "/usr/bin/strace", arguments, program.dir().str(),
+            {{"PC_DISPLAY", "scripted"}, {"PC_DRIVE_C", program.dir().str()}, {"COMSPEC", ""}},
+            kTwoSaves);
     }
 
     ProgramDirectory program;

@@ -68,6 +68,22 @@ protected:
     HeadlessPc machine;
 };
 
+// The drive that is not ready is the one named, not the drive measured last (C).
+TEST(DriveNotReady, TheMessageNamesTheDriveThatIsNotReady) {
+    for (const char* typed : {"a:\\", "B:\\"}) {
+        HeadlessPc machine;
+        machine.InstallProgramFiles(machine.program_dir().path());
+        machine.Keys({" ", "h", "y"});
+        machine.Keys(Typed(typed));
+        machine.Key(" ");
+        const std::string message =
+            std::string("Drive ") + char(typed[0] & ~0x20) + " is not ready.";
+        ASSERT_EQ(machine.Run(), RunEnd::Ended) << typed;
+        EXPECT_TRUE(machine.Centred(12, message, 14)) << machine.Text(12);
+        EXPECT_EQ(machine.exit_status(), 1);
+    }
+}
+
 TEST_F(HandlerScreens, ADirectoryWithoutPicturesIsNotFoundThenThePathQuestion) {
     machine.Keys({"y"});
     machine.Keys(Typed("empty\\"));

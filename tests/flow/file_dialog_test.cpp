@@ -2,7 +2,6 @@
 #include "converter/flow/file_dialog.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -102,16 +101,14 @@ TEST_P(GifNames, AreCheckedAsTyped) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GifNames,
-                         ::testing::Values(GifCase{"ABCDEFGH.GIF", true}, GifCase{"abc.gif", true},
-                                           GifCase{"a>b|c<d.gif", true},
-                                           GifCase{"ABCDEFGHI.GIF", false},
-                                           GifCase{"SUB\\A.GIF", false},
-                                           GifCase{"SUB/A.GIF", false}, GifCase{"C:A.GIF", false},
-                                           GifCase{"A.GI", false}, GifCase{"A*.GIF", false},
-                                           GifCase{"old.gif", false}, GifCase{"dir.gif", false},
-                                           GifCase{"FIFO.GIF", false}, GifCase{"link.gif", false},
-                                           GifCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, GifNames,
+    ::testing::Values(GifCase{"ABCDEFGH.GIF", true}, GifCase{"abc.gif", true},
+                      GifCase{"a>b|c<d.gif", true}, GifCase{"ABCDEFGHI.GIF", false},
+                      GifCase{"SUB\\A.GIF", false}, GifCase{"SUB/A.GIF", false},
+                      GifCase{"C:A.GIF", false}, GifCase{"A.GI", false}, GifCase{"A*.GIF", false},
+                      GifCase{"old.gif", false}, GifCase{"dir.gif", false},
+                      GifCase{"FIFO.GIF", false}, GifCase{"link.gif", false}, GifCase{"", false}));
 
 TEST_F(FileDialog, MemoryImageNamesAreCheckedForLengthSeparatorsAndExistingFiles) {
     test_support::WriteFile(machine.program_dir() / "TAKEN.PLT", std::string("plt"));

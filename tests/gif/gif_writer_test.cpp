@@ -133,7 +133,9 @@ TEST_F(SaveTest, AnEncoderThatDidNotEndWellOrACutStreamIsDiskFull) {
         {std::string(real) + "; exit 3", "a status other than 0"},
         {std::string(real) + "; kill -9 $$", "killed"},
         {std::string(real) + "; kill -SEGV $$", "crashed"},
-        {std::string(real) + "; head -c $(($(stat -c %s temp.lzw) - 1)) temp.lzw > cut && mv cut temp.lzw", "cut short"},
+        {std::string(real) +
+             "; head -c $(($(stat -c %s temp.lzw) - 1)) temp.lzw > cut && mv cut temp.lzw",
+         "cut short"},
         {std::string(real) + "; printf '\\000' >> temp.lzw", "a byte behind the end code"},
     };
     for (int y = 0; y < 64; ++y)
