@@ -169,6 +169,7 @@ void SaveViewAsGif(Environment& env, const std::string& output_name, const int16
     const FarAddress palette{palette_segment, palette_offset};
     const FarAddress buffer{buffer_segment, buffer_offset};
     WorkFilesCleanup cleanup(env, places);
+    env.dos.RecountUsedSpace();  // other programs may have filled the disk since the last save
 
     // A code stream left by an earlier run must never pass for this one.
     if (Exists(env, kCodeStreamFile)) env.files.DeleteFiles(kCodeStreamFile);

@@ -102,6 +102,7 @@ void FileServices::CloseAllFiles() {
 void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint16_t offset,
                                    uint16_t length) {
     if (!pc::dos::IsValidDosName(name)) RaiseError(kBadFileName);
+    dos_.RecountUsedSpace();  // other programs may have filled the disk since the last save
     uint16_t handle = 0;
     const uint16_t created = dos_.Create(name, pc::dos::kNormal, handle);
     if (created == pc::dos::kPathNotFound) RaiseError(kPathNotFound);

@@ -156,7 +156,12 @@ public:
     uint16_t FindNext();
 
     // drive_number: 0 = current, 1 = A, ... Unknown drive: sectors_per_cluster = 0xFFFF.
+    // For a drive with a capacity it takes in what other programs changed since it was last
+    // asked.
     FreeSpace GetFreeSpace(int drive_number);
+    // The next question about space on a drive with a capacity (a write's room included)
+    // looks again for changes that other programs made.
+    void RecountUsedSpace();
 
     // The host path of an existing regular file named by a DOS name (for starting programs).
     std::optional<std::string> HostPathOfFile(std::string_view name);

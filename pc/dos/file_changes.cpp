@@ -11,6 +11,7 @@
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_state.h"
+#include "pc/dos/free_space.h"
 #include "pc/dos/host_errors.h"
 #include "pc/dos/names.h"
 #include "pc/dos/paths.h"
@@ -28,11 +29,14 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
     return errno;
 }
 
-uint16_t DeleteEntry(const HostEntry& entry) {
+uint16_t DeleteEntry(DosState& state, const HostEntry& entry) {
     if (entry.type == EntryType::kDirectory) return kAccessDenied;
     if (entry.type != EntryType::kFile) return kFileNotFound;
     if (entry.read_only()) return kAccessDenied;
+    struct stat own {};
+    const bool counted = lstat(entry.host_path.c_str(), &own) == 0 && S_ISREG(own.st_mode);
     if (unlink(entry.host_path.c_str()) != 0) return DosErrorOf(errno, HostCall::kDelete);
+    if (counted) CountChange(state, entry.host_path, -static_cast<int64_t>(own.st_size));
     return kOk;
 }
 
@@ -44,7 +48,7 @@ uint16_t Dos::Delete(std::string_view name) {
     if (!IsFileName(location.last)) return kFileNotFound;
     const HostEntry entry = LookUp(location);
     if (entry.type == EntryType::kFile && !InsideDrive(*state_, location)) return kAccessDenied;
-    return DeleteEntry(entry);
+    return DeleteEntry(*state_, entry);
 }
 
 uint16_t Dos::DeleteFound(const FindRecord& record) {
@@ -53,7 +57,7 @@ uint16_t Dos::DeleteFound(const FindRecord& record) {
     HostEntry entry;
     entry.host_path = *host_path;
     entry.type = TypeOf(*host_path, entry.info);
-    return DeleteEntry(entry);
+    return DeleteEntry(*state_, entry);
 }
 
 uint16_t Dos::Rename(std::string_view old_name, std::string_view new_name) {
@@ -98,6 +102,8 @@ uint16_t Dos::Replace(std::string_view old_name, std::string_view new_name) {
     if (present && S_ISREG(own.st_mode) && (own.st_mode & 0222) == 0) return kAccessDenied;
     if (rename(old_entry.host_path.c_str(), new_entry.host_path.c_str()) != 0)
         return DosErrorOf(errno, HostCall::kRename);
+    if (present && S_ISREG(own.st_mode))
+        CountChange(*state_, new_entry.host_path, -static_cast<int64_t>(own.st_size));
     return kOk;
 }
 
