@@ -35,7 +35,7 @@ struct Drive {
 // directory's own change time alone, whether it needs reading again.
 struct DirectoryUse {
     struct timespec changed {};
-    bool settled = false;  // changed long enough before the survey for the time to tell
+    bool settled = false;     // changed long enough before the survey for the time to tell
     uint64_t file_bytes = 0;  // the regular files directly in it
     std::vector<std::string> subdirectories;
 };

@@ -22,7 +22,8 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 bool LongAgo(const struct timespec& changed) {
     struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    const int64_t age_ns = (now.tv_sec - changed.tv_sec) * 1000000000LL + (now.tv_nsec - changed.tv_nsec);
+    const int64_t age_ns =
+        (now.tv_sec - changed.tv_sec) * 1000000000LL + (now.tv_nsec - changed.tv_nsec);
     return age_ns > 100000000LL;  // 0.1 s
 }
 

@@ -77,7 +77,8 @@ uint16_t CreateAnew(DosState& state, const Location& location, uint8_t attribute
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (entry.type != EntryType::kMissing || is_link || attempt > 0) {
             struct stat gone {};
-            const bool counted = lstat(entry.host_path.c_str(), &gone) == 0 && S_ISREG(gone.st_mode);
+            const bool counted =
+                lstat(entry.host_path.c_str(), &gone) == 0 && S_ISREG(gone.st_mode);
             if (unlink(entry.host_path.c_str()) != 0 && errno != ENOENT)
                 return DosErrorOf(errno, HostCall::kCreate);
             if (counted) CountChange(state, location.drive, -static_cast<int64_t>(gone.st_size));

@@ -89,8 +89,9 @@ uint64_t FreeBytesOfCapacity(DosState& state, int drive) {
 
 void CountChange(DosState& state, int drive, int64_t delta) {
     if (delta == 0 || drive < 0 || drive >= 26) return;
-    if (!state.drives[static_cast<size_t>(drive)].capacity_bytes || !state.ledger) return;
-    state.ledger->Add(drive, delta);
+    if (!state.drives[static_cast<size_t>(drive)].capacity_bytes) return;
+    // A program that never asked about space still counts into the ledger it was handed.
+    if (SpaceLedger* ledger = LedgerOf(state)) ledger->Add(drive, delta);
 }
 
 void CountChange(DosState& state, const std::string& host_path, int64_t delta) {

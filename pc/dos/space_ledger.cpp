@@ -20,8 +20,8 @@ struct SpaceLedger::Shared {
 namespace {
 
 SpaceLedger::Shared* Map(int fd) {
-    void* memory = mmap(nullptr, sizeof(SpaceLedger::Shared), PROT_READ | PROT_WRITE, MAP_SHARED,
-                        fd, 0);
+    void* memory =
+        mmap(nullptr, sizeof(SpaceLedger::Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     return memory == MAP_FAILED ? nullptr : static_cast<SpaceLedger::Shared*>(memory);
 }
 
