@@ -5,6 +5,7 @@
 // converts and leaves neither work files nor a renamed encoder behind.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -97,14 +98,31 @@ protected:
                             ":when=" + std::to_string(fault.when));
         arguments.push_back("--");
         arguments.push_back((program / "queldar").string());
-        return test_support::RunProcess(
-            "/usr/bin/strace", arguments, program.dir().str(),
-            {{"PC_DISPLAY", "scripted"}, {"PC_DRIVE_C", program.dir().str()}, {"COMSPEC", ""}},
-            kTwoSaves);
+        // The leak checker of a sanitizer build cannot work under ptrace: it would fail every
+        // program at its end.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        const std::string options = sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "";
+        return test_support::RunProcess("/usr/bin/strace", arguments, program.dir().str(),
+                                        {{"PC_DISPLAY", "scripted"},
+                                         {"PC_DRIVE_C", program.dir().str()},
+                                         {"COMSPEC", ""},
+                                         {"ASAN_OPTIONS", options + "detect_leaks=0"}},
+                                        kTwoSaves);
     }
 
     ProgramDirectory program;
 };
+
+// Whether strace can trace here at all (a container may forbid ptrace).
+bool StraceWorks() {
+    static const bool works = [] {
+        if (!fs::exists("/usr/bin/strace")) return false;
+        return test_support::RunProcess("/usr/bin/strace", {"-qq", "-o", "/dev/null", "/bin/true"},
+                                        "/", {}, "")
+                   .status == 0;
+    }();
+    return works;
+}
 
 bool WholeGifOf(const fs::path& path, int width, int height) {
     const auto gif = test_support::DecodeGif(path.string());
@@ -112,7 +130,7 @@ bool WholeGifOf(const fs::path& path, int width, int height) {
 }
 
 TEST_P(SaveUnderFault, LosesNothing) {
-    if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+    if (!StraceWorks()) GTEST_SKIP() << "strace is not installed or may not trace here";
     const Fault& fault = GetParam();
     test_support::WriteFile(program / "PIC.MAC", Picture());
     test_support::WriteFile(program / "EARLIER.GIF", std::string("an earlier output"));
@@ -126,7 +144,8 @@ TEST_P(SaveUnderFault, LosesNothing) {
     const fs::path out = program / "out.gif";
     if (fault.in_second_save || fs::exists(out) || fs::is_symlink(out)) {
         EXPECT_TRUE(WholeGifOf(out, 288, 360) || WholeGifOf(out, 384, 480))
-            << "a partial file carries the user's name";
+            << "a partial file carries the user's name; the last screens:\n"
+            << faulted.out.substr(faulted.out.size() - std::min<size_t>(faulted.out.size(), 3000));
     }
     // A save that did not go through never passes in silence: the program was killed, ended
     // with a status other than 0, or its error handler beeped and showed why.
