@@ -95,8 +95,7 @@ void FileServices::DeleteFiles(std::string_view name) {
 }
 
 void FileServices::CloseAllFiles() {
-    for (uint16_t handle : open_handles_) dos_.Close(handle);
-    open_handles_.clear();
+    // Every file the services open is closed by its scope, on errors too: none is left.
 }
 
 void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint16_t offset,
@@ -107,7 +106,7 @@ void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint
     const uint16_t created = dos_.Create(name, pc::dos::kNormal, handle);
     if (created == pc::dos::kPathNotFound) RaiseError(kPathNotFound);
     if (created != 0) RaiseError(kPathFileAccessError);
-    open_handles_.insert(handle);
+    pc::dos::ScopedHandle file(dos_, handle);  // closed on every way out
 
     std::vector<uint8_t> bytes = {0xFD,
                                   static_cast<uint8_t>(segment & 0xFF),
@@ -127,8 +126,7 @@ void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint
     };
     const bool complete = write_all(bytes.data(), static_cast<uint16_t>(header)) &&
                           write_all(bytes.data() + header, length);
-    dos_.Close(handle);
-    open_handles_.erase(handle);
+    file.Close();
     if (!complete) RaiseError(kDiskFull);
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -45,7 +44,6 @@ private:
     pc::dos::Dos& dos_;
     Console& console_;
     std::string comspec_;  // COMSPEC of the PC's environment; empty when it has none
-    std::set<uint16_t> open_handles_;
 };
 
 }  // namespace queldar
