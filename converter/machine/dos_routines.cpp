@@ -4,6 +4,7 @@
 
 #include "converter/machine/error_numbers.h"
 #include "converter/machine/program_services.h"
+#include "pc/dos/scoped.h"
 #include "pc/pc.h"
 
 namespace queldar {
@@ -91,13 +92,7 @@ void DosRoutines::GetDacColour(const int16_t& index, int16_t& red, int16_t& gree
 void DosRoutines::FindFirst(const std::string& name, const int16_t& attribute, int16_t& result) {
     // The search record becomes the transfer area only for this call, so the listing and
     // deleting services keep theirs.
-    pc::dos::FindRecord* remembered = dos_.disk_transfer_area();
-    dos_.set_disk_transfer_area(&search_record_);
-    struct Restore {
-        pc::dos::Dos& dos;
-        pc::dos::FindRecord* area;
-        ~Restore() { dos.set_disk_transfer_area(area); }
-    } restore{dos_, remembered};
+    const pc::dos::ScopedSearchRecord search(dos_, search_record_);
     if (name.empty()) {
         result = -1;
         return;

@@ -18,8 +18,14 @@ void ScopedHandle::Close() {
     dos_.Close(handle_);
 }
 
-ScopedSearchRecord::ScopedSearchRecord(Dos& dos) : dos_(dos), kept_(dos.disk_transfer_area()) {
-    dos_.set_disk_transfer_area(&record_);
+ScopedSearchRecord::ScopedSearchRecord(Dos& dos)
+    : dos_(dos), kept_(dos.disk_transfer_area()), record_(&own_) {
+    dos_.set_disk_transfer_area(record_);
+}
+
+ScopedSearchRecord::ScopedSearchRecord(Dos& dos, FindRecord& record)
+    : dos_(dos), kept_(dos.disk_transfer_area()), record_(&record) {
+    dos_.set_disk_transfer_area(record_);
 }
 
 ScopedSearchRecord::~ScopedSearchRecord() {

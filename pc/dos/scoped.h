@@ -30,16 +30,19 @@ private:
 class ScopedSearchRecord {
 public:
     explicit ScopedSearchRecord(Dos& dos);
+    // The transfer area is `record`, which outlives the search (a caller that reads it later).
+    ScopedSearchRecord(Dos& dos, FindRecord& record);
     ~ScopedSearchRecord();
     ScopedSearchRecord(const ScopedSearchRecord&) = delete;
     ScopedSearchRecord& operator=(const ScopedSearchRecord&) = delete;
 
-    FindRecord& record() { return record_; }
+    FindRecord& record() { return *record_; }
 
 private:
     Dos& dos_;
     FindRecord* kept_;
-    FindRecord record_;
+    FindRecord own_;
+    FindRecord* record_;
 };
 
 }  // namespace pc::dos
