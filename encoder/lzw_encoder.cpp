@@ -1,7 +1,6 @@
 #include "encoder/lzw_encoder.h"
 
 #include <cstring>
-#include <memory>
 
 #include "encoder/byte_streams.h"
 #include "encoder/code_table.h"
@@ -29,6 +28,14 @@ size_t CountPixels(const uint8_t* bytes, size_t count) {
     }
     while (i < count && bytes[i] < CodeTable::kRootCodes) ++i;
     return i;
+}
+
+// Keeps the compiler from folding the column's address back into the index: worked out
+// from the pixel alone, it is ready before the load that gives the string's code.
+inline void ColumnApart(const uint16_t*& column) {
+#if defined(__GNUC__)
+    asm("" : "+r"(column));
+#endif
 }
 
 class LzwEncoder {
@@ -60,7 +67,7 @@ void LzwEncoder::ResetTable() {
     next_free_code_ = kFirstFreeCode;
 }
 
-inline bool LzwEncoder::EndString(uint8_t pixel) {
+[[gnu::noinline]] bool LzwEncoder::EndString(uint8_t pixel) {
     // Make the entry first, write the prefix, then widen or clear: this order puts the width
     // steps exactly where a GIF decoder, one code behind the encoder, widens its own.
     const uint16_t code = next_free_code_;
@@ -83,21 +90,24 @@ inline bool LzwEncoder::EndString(uint8_t pixel) {
 }
 
 bool LzwEncoder::CodePixels(const uint8_t* pixels, size_t count) {
-    // The hot loop: one load per pixel while the string goes on.
+    // The hot loop: while the string goes on, one load per pixel, from the pixel's column
+    // at the string's code, so that the only work between two loads is the load itself.
     const uint16_t* children = table_.data();
-    uint16_t prefix = prefix_code_;
+    size_t prefix = prefix_code_;
     for (size_t i = 0; i < count; ++i) {
         const uint8_t pixel = pixels[i];
-        const uint16_t child = children[prefix * CodeTable::kRootCodes + pixel];
+        const uint16_t* column = children + CodeTable::Index(0, pixel);
+        ColumnApart(column);
+        const size_t child = column[prefix];
         if (child != CodeTable::kNone) {
             prefix = child;
             continue;
         }
-        prefix_code_ = prefix;
+        prefix_code_ = static_cast<uint16_t>(prefix);
         if (!EndString(pixel)) return false;
         prefix = prefix_code_;
     }
-    prefix_code_ = prefix;
+    prefix_code_ = static_cast<uint16_t>(prefix);
     return true;
 }
 
@@ -143,10 +153,9 @@ EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::DosMemory& dos_mem
     uint16_t table_segment = 0;
     if (dos_memory.Allocate(kTableParagraphs, table_segment) != 0)
         return EncodeOutcome::kNoTableBlock;
-    // Left uncleared: the coding reads only what it has written since its last reset.
-    const std::unique_ptr<CodeTable> table(new CodeTable);
+    CodeTable table;
     BlockReader reader(input);
-    LzwEncoder encoder(output, *table);
+    LzwEncoder encoder(output, table);
     return encoder.Run(reader);
 }
 
