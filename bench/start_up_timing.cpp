@@ -49,6 +49,8 @@ StartUpFigures TimeProgramStarts(const fs::path& static_true, const fs::path& pr
              std::error_code error;
              if (fs::file_size(empty_picture / "temp.lzw", error) != 2)
                  return "temp.lzw is not 2 bytes";
+             // The next run makes it anew, as in a save, where the converter removes it first.
+             fs::remove(empty_picture / "temp.lzw", error);
              return "";
          }},
         // The input ends at the first key wait: the program says so and ends with status 2.
