@@ -21,11 +21,15 @@ public:
     // Both return false when a write to the sink came up short; nothing more may be written.
     // `code` must be below 2 to the power of `width_bits`.
     bool Put(uint16_t code, uint16_t width_bits) {
-        uint32_t position = bit_position_;
-        if (position >= kFlushByte * 8u) {
-            if (!Flush()) return false;
-            position = bit_position_;
-        }
+        if (!HasRoom() && !Flush()) return false;
+        PutInRoom(code, width_bits);
+        return true;
+    }
+    // Whether a code can go into the buffer without emptying it first.
+    bool HasRoom() const { return bit_position_ < kFlushByte * 8u; }
+    // Put, when HasRoom.
+    void PutInRoom(uint16_t code, uint16_t width_bits) {
+        const uint32_t position = bit_position_;
         bit_position_ = position + width_bits;
         // One shift and a three-byte store. The bits above a code are zero, so the store
         // leaves clean zero bits behind it and the buffer never needs clearing.
@@ -34,7 +38,6 @@ public:
         buffer_[index] = static_cast<uint8_t>(buffer_[index] | (shifted & 0xFF));
         buffer_[index + 1] = static_cast<uint8_t>((shifted >> 8) & 0xFF);
         buffer_[index + 2] = static_cast<uint8_t>((shifted >> 16) & 0xFF);
-        return true;
     }
     // Writes out the bytes that hold bits, the last one filled up with zero bits.
     bool Finish();

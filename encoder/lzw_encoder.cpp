@@ -92,6 +92,7 @@ void LzwEncoder::ResetTable() {
 bool LzwEncoder::CodePixels(const uint8_t* pixels, size_t count) {
     // The hot loop: while the string goes on, one load per pixel, from the pixel's column
     // at the string's code, so that the only work between two loads is the load itself.
+    // A string that ends without a width step, a clear or a full buffer ends here too.
     const uint16_t* children = table_.data();
     size_t prefix = prefix_code_;
     for (size_t i = 0; i < count; ++i) {
@@ -101,6 +102,14 @@ bool LzwEncoder::CodePixels(const uint8_t* pixels, size_t count) {
         const size_t child = column[prefix];
         if (child != CodeTable::kNone) {
             prefix = child;
+            continue;
+        }
+        const uint16_t code = next_free_code_;
+        if (code < code_limit_ && writer_.HasRoom()) {
+            table_.AddChild(static_cast<uint16_t>(prefix), pixel, code);
+            next_free_code_ = static_cast<uint16_t>(code + 1);
+            writer_.PutInRoom(static_cast<uint16_t>(prefix), width_bits_);
+            prefix = pixel;
             continue;
         }
         prefix_code_ = static_cast<uint16_t>(prefix);
