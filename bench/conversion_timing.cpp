@@ -66,7 +66,7 @@ std::string CheckOutput(const fs::path& programs, const ConversionCase& conversi
 std::string Failure(const TimedRun& run) {
     if (!run.started) return "queldar: " + run.errors;
     std::string text = "queldar ended with status " + std::to_string(run.status);
-    if (!run.errors.empty()) text += ": " + run.errors;
+    if (!run.errors.empty()) text += ": " + run.errors.substr(0, run.errors.find('\n'));
     return text;
 }
 

@@ -9,6 +9,16 @@
 #include <vector>
 
 namespace bench {
+namespace {
+
+// What a program wrote on standard error, as a short line for a table.
+std::string OneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text.size() > 200 ? text.substr(0, 200) + "..." : text;
+}
+
+}  // namespace
 
 Series TimeSeries(const std::function<TimedRun()>& run_once, const RunCheck& check, int runs,
                   int warm_runs) {
@@ -61,7 +71,7 @@ RunCheck EndsWith(int status, const std::string& who) {
         if (run.status == status) return "";
         std::string text = who + " ended with status " + std::to_string(run.status) + " (" +
                            std::to_string(status) + " expected)";
-        if (!run.errors.empty()) text += ": " + run.errors.substr(0, 200);
+        if (!run.errors.empty()) text += ": " + OneLine(run.errors);
         return text;
     };
 }
