@@ -253,16 +253,35 @@ void BenchRun::PeersOnViewV(const Peers& peers, const fs::path& programs) {
     Count("view V against the peers", view_v.problem);
 }
 
-void BenchRun::Drawing() {
+void BenchRun::Drawing(const Peers& peers) {
     const fs::path picture = settings_.programs / "SAMPLES" / settings_.picture;
     std::fprintf(stderr, "drawing ...\n");
     const std::vector<DrawingFigures> rows = TimeDrawing(picture, kDrawingRuns);
+    // The peer: the same reduction of the bitmap to grey levels by netpbm, a whole process.
+    Series reduction;
+    reduction.problem = "netpbm is missing";
+    if (HasNetpbm(peers)) {
+        const ScratchDirectory work("reduction");
+        reduction =
+            TimeSideBySide({NetpbmReduction(peers, picture, work / "picture.pbm", work.path())},
+                           kDrawingRuns)
+                .front();
+    }
     std::printf("Drawing each view in this process (the renderer alone, the mode already set)\n");
     std::printf("%-20s %4s %10s %10s\n", "view", "runs", "median ms", "fastest");
-    for (const DrawingFigures& row : rows) {
+    for (const DrawingFigures& row : rows)
         std::printf("%-20s %4d %10.3f %10.3f\n", row.view.c_str(), row.runs,
                     row.median_seconds * 1000, row.fastest_seconds * 1000);
-        SummaryRow summary{"drawing view " + row.view, Milliseconds(row.median_seconds), "-"};
+    if (reduction.problem.empty()) {
+        std::printf("%-20s %4d %10.3f %10.3f\n", "pamscale -linear 0.5", reduction.runs,
+                    reduction.median_seconds * 1000, reduction.fastest_seconds * 1000);
+        std::printf("(the PBM bitmap to 288 x 360 greys, as a whole process)\n");
+    }
+    std::printf("\n");
+    const std::string peer =
+        reduction.problem.empty() ? Milliseconds(reduction.median_seconds) + " pamscale" : "-";
+    for (const DrawingFigures& row : rows) {
+        SummaryRow summary{"drawing view " + row.view, Milliseconds(row.median_seconds), peer};
         summary.ratio = row.median_seconds * 1000;
         summary.ratio_name = "ms";
         summary.goal = Goal::kAtMost;
@@ -271,7 +290,7 @@ void BenchRun::Drawing() {
         summary_.push_back(summary);
         Count("drawing " + row.view, row.problem);
     }
-    std::printf("\n");
+    Count("pamscale", HasNetpbm(peers) ? reduction.problem : "");
 }
 
 void BenchRun::FullDrive() {

@@ -37,7 +37,7 @@ public:
     // the peers.
     void Conversions(const std::filesystem::path& programs, const Peers& peers);
     void Starts(const std::filesystem::path& programs);
-    void Drawing();
+    void Drawing(const Peers& peers);
     void FullDrive();
     void ConvertCommand(const Peers& peers);
 

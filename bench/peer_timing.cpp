@@ -82,6 +82,23 @@ TimedCase NetpbmFull(const Peers& peers, const fs::path& picture, const fs::path
             GifCheck("netpbm", gif, kFullWidth, kFullHeight)};
 }
 
+TimedCase NetpbmReduction(const Peers& peers, const fs::path& picture, const fs::path& bitmap,
+                          const fs::path& work) {
+    RunPipeline({{peers.macptopbm, {picture.string()}}}, work, bitmap);
+    const fs::path greys = work / "netpbm-half.pgm";
+    const std::vector<Command> pipeline = {{peers.pamscale, {"-linear", "0.5", bitmap.string()}}};
+    const RunCheck ended = EndsWith(0, "pamscale");
+    return {[=] { return RunPipeline(pipeline, work, greys); },
+            [=](const TimedRun& run) -> std::string {
+                if (std::string problem = ended(run); !problem.empty()) return problem;
+                // A binary PGM header, then 288 x 360 grey bytes.
+                std::error_code error;
+                if (fs::file_size(greys, error) < kHalfWidth * kHalfHeight)
+                    return "pamscale wrote less than a 288 x 360 picture";
+                return "";
+            }};
+}
+
 TimedCase ImageMagickHalf(const Peers& peers, const fs::path& picture, const fs::path& work) {
     const fs::path gif = work / "imagemagick.gif";
     const fs::path program = peers.imagemagick;

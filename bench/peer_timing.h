@@ -30,6 +30,10 @@ TimedCase NetpbmEach(const Peers& peers, const std::vector<std::filesystem::path
 // macptopbm | pamtogif: the whole picture.
 TimedCase NetpbmFull(const Peers& peers, const std::filesystem::path& picture,
                      const std::filesystem::path& work);
+// pamscale -linear 0.5 of the picture already made a PBM file (`bitmap`): the reduction to
+// grey levels that view V draws, as a whole process. Makes `bitmap` first.
+TimedCase NetpbmReduction(const Peers& peers, const std::filesystem::path& picture,
+                          const std::filesystem::path& bitmap, const std::filesystem::path& work);
 // convert -scale 50% -colors 5: half size in five greys.
 TimedCase ImageMagickHalf(const Peers& peers, const std::filesystem::path& picture,
                           const std::filesystem::path& work);

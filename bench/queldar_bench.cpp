@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         run.Encoder(tile);
         run.Conversions(scratch / "programs", peers);
         run.Starts(scratch / "programs");
-        run.Drawing();
+        run.Drawing(peers);
         if (arguments.quick) {
             std::printf("A save on a drive of many files: left out (--quick)\n\n");
         } else {

@@ -50,12 +50,12 @@ std::string MegabytesPerSecond(double bytes, double seconds) {
 
 void PrintSummary(const std::vector<SummaryRow>& rows) {
     std::printf("Summary: each figure beside its peer, measured in this run\n");
-    std::printf("%-58s %12s %12s %16s %8s  %s\n", "figure", "QUELDAR", "peer", "ratio", "goal", "");
+    std::printf("%-58s %12s %18s %20s %8s  %s\n", "figure", "QUELDAR", "peer", "ratio", "goal", "");
     for (const SummaryRow& row : rows) {
         const std::string ratio = row.problem.empty() && row.goal != Goal::kNone
                                       ? Format("%.2f", row.ratio) + " " + row.ratio_name
                                       : "-";
-        std::printf("%-58s %12s %12s %16s %8s  %s\n", row.figure.c_str(), row.ours.c_str(),
+        std::printf("%-58s %12s %18s %20s %8s  %s\n", row.figure.c_str(), row.ours.c_str(),
                     row.peer.c_str(), ratio.c_str(), GoalText(row).c_str(), Verdict(row).c_str());
     }
     std::printf("\n");
