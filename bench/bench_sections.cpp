@@ -1,5 +1,6 @@
 #include "bench/bench_sections.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -352,6 +353,13 @@ void BenchRun::ConvertCommand(const Peers& peers) {
                       Megabytes(static_cast<double>(figures.netpbm_half.peak_resident_kb))};
     memory.problem = figures.view_v.problem;
     summary_.push_back(memory);
+    // One process for all the jobs: its peak shared out among them.
+    const double per_job =
+        static_cast<double>(figures.batch.peak_resident_kb) / std::max(1, figures.processors);
+    SummaryRow batch_memory{"peak resident memory per job, " + batch, Megabytes(per_job),
+                            Megabytes(static_cast<double>(figures.netpbm_each.peak_resident_kb))};
+    batch_memory.problem = figures.batch.problem;
+    summary_.push_back(batch_memory);
     for (const Series* series : {&figures.view_v, &figures.netpbm_half, &figures.full,
                                  &figures.netpbm_full, &figures.batch, &figures.netpbm_each})
         Count("queldar convert", series->problem);
