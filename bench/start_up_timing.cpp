@@ -35,7 +35,7 @@ StartUpFigures TimeProgramStarts(const fs::path& static_true, const fs::path& pr
         {[&] {
              return RunTimed(programs / "command.com", {"/C", "DEL NOSUCH.XYZ"}, work, pc);
          },
-         EndsWith(0, "command.com")},
+         EndsWith(1, "command.com")},  // no file matches: a message and status 1
         {encoder_in(without_input),
          [&](const TimedRun& run) -> std::string {
              if (std::string problem = encoder_ended(run); !problem.empty()) return problem;

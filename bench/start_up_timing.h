@@ -12,7 +12,7 @@ namespace bench {
 
 struct StartUpFigures {
     Series static_true;            // int main() { return 0; }, linked statically
-    Series command_processor;      // command.com /C DEL NOSUCH.XYZ: no file matches
+    Series command_processor;      // command.com /C DEL NOSUCH.XYZ: no file matches (status 1)
     Series encoder_without_input;  // no temp.raw: it starts, finds nothing and ends
     Series encoder_empty_picture;  // an empty temp.raw: a two-code stream in temp.lzw
     Series converter;              // scripted, the input ending at the first key wait
