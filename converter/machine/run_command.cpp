@@ -109,7 +109,7 @@ void FileServices::RunCommand(std::string_view line) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (pc_.display) pc_.display->Refresh(pc_);
+    pc_.Refresh();
 }
 
 }  // namespace queldar

@@ -6,41 +6,34 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/vga/video_card.h"
+#include "pc/frame.h"
 
 extern char** environ;
 
 namespace pc {
 namespace {
 
-uint8_t Level8(uint8_t level6) {
-    return static_cast<uint8_t>(level6 * 255 / 63);
-}
-
 // The shown picture as RGBA, one pixel per pixel of the mode. The PC draws a graphics mode's
 // text into its pixels too, while the terminal prints that text over the picture in its own
 // cells, which fall a little off the PC's: the cells printed over are left out as the PC
 // draws them without their glyphs, in colour 0, or the edges of the PC's glyphs would show
 // beside the terminal's letters.
-std::vector<uint8_t> ShownPixels(const VideoCard& card) {
-    const ModeGeometry mode = card.geometry();
+std::vector<uint8_t> ShownPixels(const Frame& frame) {
+    const ModeGeometry mode = frame.geometry;
     std::vector<uint8_t> pixels(static_cast<size_t>(mode.width) * mode.height * 4);
-    Rgb6 colours[256];
-    for (int value = 0; value < 256; ++value) colours[value] = card.ShownColour(value);
-    std::vector<TextRun> printed_in_row(VideoCard::kTextRows, TextRun{0, 0, -1});
-    for (const TextRun& run : TextRuns(card)) printed_in_row[run.row] = run;
+    std::vector<TextRun> printed_in_row(Frame::kRows, TextRun{0, 0, -1});
+    for (const TextRun& run : TextRuns(frame)) printed_in_row[run.row] = run;
     size_t at = 0;
     for (int y = 0; y < mode.height; ++y) {
         const int row = y / mode.cell_height;
-        const TextRun printed =
-            row < VideoCard::kTextRows ? printed_in_row[row] : TextRun{0, 0, -1};
+        const TextRun printed = row < Frame::kRows ? printed_in_row[row] : TextRun{0, 0, -1};
         for (int x = 0; x < mode.width; ++x) {
             const int column = x / mode.cell_width;
             const bool left_out = column >= printed.first && column <= printed.last;
-            const Rgb6 colour = colours[left_out ? 0 : card.PixelAttribute(x, y) & 0xFF];
-            pixels[at++] = Level8(colour.red);
-            pixels[at++] = Level8(colour.green);
-            pixels[at++] = Level8(colour.blue);
+            const Rgb8 colour = frame.colours[left_out ? 0 : frame.pixel(x, y)];
+            pixels[at++] = colour.red;
+            pixels[at++] = colour.green;
+            pixels[at++] = colour.blue;
             pixels[at++] = 0xFF;
         }
     }
@@ -114,11 +107,11 @@ bool PictureEncoder::EnvironmentSays(GraphicsProtocol protocol) const {
     return true;
 }
 
-std::string PictureEncoder::Encode(const VideoCard& card, const PictureBox& box,
+std::string PictureEncoder::Encode(const Frame& frame, const PictureBox& box,
                                    const TerminalSize& size, GraphicsProtocol protocol) {
-    const ModeGeometry mode = card.geometry();
-    if (mode.width <= 0 || mode.height <= 0) return {};
-    const std::vector<uint8_t> pixels = ShownPixels(card);
+    const ModeGeometry mode = frame.geometry;
+    if (mode.width <= 0 || mode.height <= 0 || !frame.has_pixels()) return {};
+    const std::vector<uint8_t> pixels = ShownPixels(frame);
 
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, box.columns, box.rows);

@@ -10,7 +10,7 @@
 
 namespace pc {
 
-class VideoCard;
+struct Frame;
 
 class PictureEncoder {
 public:
@@ -22,9 +22,9 @@ public:
     // What the environment variables (TERM, TERM_PROGRAM, ...) say the terminal speaks.
     bool EnvironmentSays(GraphicsProtocol protocol) const;
 
-    // The card's picture, in its shown colours, filling `box`; the output starts with the
+    // The frame's picture, in its shown colours, filling `box`; the output starts with the
     // cursor move to the box and leaves colours and cursor position unknown.
-    std::string Encode(const VideoCard& card, const PictureBox& box, const TerminalSize& size,
+    std::string Encode(const Frame& frame, const PictureBox& box, const TerminalSize& size,
                        GraphicsProtocol protocol);
 
 private:
