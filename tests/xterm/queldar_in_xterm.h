@@ -47,7 +47,7 @@ protected:
     std::string WaitForScreen(const std::string& label, const ScreenCheck& check,
                               int timeout_ms = 15000);
 
-    test_support::ProgramDirectory program_;
+    test_support::ProgramDirectory program_{test_support::DisplayModules::With};
 
 private:
     int KeyWaits() const;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <stdexcept>
 #include <string_view>
 
 #include "pc/display/shared/screen_text.h"
@@ -127,7 +128,14 @@ void TerminalDisplay::ShowPicture(const Frame& frame) {
     // Within one mode a new picture simply covers the old one, which keeps a palette change
     // in the EGA view from flickering.
     if (!same_place) ClearTerminal();
-    if (!pictures_) pictures_ = std::make_unique<PictureEncoder>();
+    if (!pictures_) {
+        std::string problem;
+        pictures_ = LoadPictureEncoder(problem);
+        if (!pictures_) {
+            EndSession(Leave::BelowScreen);
+            throw std::runtime_error("the terminal cannot show pictures: " + problem);
+        }
+    }
     const GraphicsProtocol protocol = Protocol();
     if (protocol == GraphicsProtocol::Kitty) out_.Append(kDeleteKittyImages);
     out_.Append(kHideCursor);
