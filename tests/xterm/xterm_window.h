@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "xterm/screen_picture.h"
-#include "xterm/spawned_process.h"
-#include "xterm/x_server.h"
+#include "support/x11/screen_picture.h"
+#include "support/x11/spawned_process.h"
+#include "support/x11/x_server.h"
 
 namespace xterm_test {
+
+using namespace x11_test;  // the X server, the processes and the photographs
 
 // What the terminal says it is when asked: a VT340 draws sixel pictures, a VT420 does not.
 enum class TerminalKind { Vt340, Vt420 };

@@ -23,8 +23,8 @@ public:
 
     // The frame's picture, in its shown colours, filling `box`; the output starts with the
     // cursor move to the box and leaves colours and cursor position unknown.
-    virtual std::string Encode(const Frame& frame, const PictureBox& box,
-                               const TerminalSize& size, GraphicsProtocol protocol) = 0;
+    virtual std::string Encode(const Frame& frame, const PictureBox& box, const TerminalSize& size,
+                               GraphicsProtocol protocol) = 0;
 };
 
 // Loads the encoder's module; nullptr with `problem` set when it cannot.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace xterm_test {
+namespace x11_test {
 
 struct Launch {
     std::vector<std::string> arguments;    // the program first, found on PATH
@@ -59,4 +59,4 @@ std::vector<std::string> PlainEnvironment();
 // Sleeps `ms` at most, in the short steps every wait here polls with.
 void Pause(int ms);
 
-}  // namespace xterm_test
+}  // namespace x11_test
