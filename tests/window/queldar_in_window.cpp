@@ -75,6 +75,32 @@ std::string ScreenDifferences(const ScreenPicture& window, const ScreenPicture& 
     return std::to_string(differing) + " pixels differ, the first " + first + "\n";
 }
 
+std::string SmoothFitProblems(const ScreenPicture& window) {
+    int width = window.width(), height = window.width() * 3 / 4;
+    if (height > window.height()) {
+        height = window.height();
+        width = window.height() * 4 / 3;
+    }
+    const int left = (window.width() - width) / 2, top = (window.height() - height) / 2;
+    std::string problems;
+    int lit_inside = 0, lit_outside = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) {
+            const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+            const bool lit = !Same(window.At(x, y), Rgb{0, 0, 0});
+            (inside ? lit_inside : lit_outside) += lit;
+        }
+    if (lit_outside > 0) problems += std::to_string(lit_outside) + " pixels lit in the bars\n";
+    // The picture reaches the box's sides: its first and last columns hold the screen's.
+    int lit_edges = 0;
+    for (int y = top; y < top + height; ++y)
+        lit_edges += !Same(window.At(left, y), Rgb{0, 0, 0}) +
+                     !Same(window.At(left + width - 1, y), Rgb{0, 0, 0});
+    if (lit_inside == 0) problems += "nothing shown in the 4:3 box\n";
+    if (lit_edges == 0) problems += "the picture does not reach the sides of the 4:3 box\n";
+    return problems;
+}
+
 void QueldarInWindow::SetUp() {
     std::string missing;
     for (const char* tool : {"Xvfb", "xdotool", "import"})
@@ -96,6 +122,7 @@ void QueldarInWindow::SetUp() {
 void QueldarInWindow::TearDown() {
     if (queldar_ && queldar_->Running()) queldar_->Stop();
     queldar_.reset();
+    window_manager_.reset();
     server_.reset();
     for (const auto& entry : fs::directory_iterator(work_.path()))
         if (entry.path().filename().string().starts_with("sanitizer"))
@@ -107,15 +134,20 @@ bool QueldarInWindow::Tool(std::vector<std::string> arguments, std::string* outp
     launch.arguments = std::move(arguments);
     launch.environment = server_->Environment();
     const fs::path log = work_ / "tool.log";
+    std::error_code ignored;
+    fs::remove(log, ignored);  // the log is appended to
     launch.log_path = log.string();
     const bool ran = RunTool(launch, kToolTimeoutMs) == 0;
     if (output) *output = FileText(log);
     return ran;
 }
 
-void QueldarInWindow::Start(const std::vector<std::string>& settings) {
+void QueldarInWindow::Start(WindowManager manager, const std::vector<std::string>& settings) {
     server_ = std::make_unique<XServer>();
     ASSERT_TRUE(server_->started()) << server_->problem() << " (Xvfb comes from tools/setup)";
+    if (manager == WindowManager::Openbox) {
+        ASSERT_NO_FATAL_FAILURE(StartWindowManager());
+    }
     Launch launch;
     launch.arguments = {(program_ / "queldar").string()};
     launch.directory = program_.dir().str();
@@ -138,7 +170,28 @@ void QueldarInWindow::Start(const std::vector<std::string>& settings) {
     ASSERT_NO_FATAL_FAILURE(WaitForKeyWaits(1, "(none: the first screen)"));
     // Keys go where the pointer is, with no window manager to give the focus.
     ASSERT_TRUE(Tool({"xdotool", "mousemove", "--window", window_, "10", "10"}));
-    ASSERT_TRUE(Tool({"xdotool", "windowfocus", "--sync", window_}));
+    ASSERT_TRUE(
+        Tool({"xdotool", manager == WindowManager::Openbox ? "windowactivate" : "windowfocus",
+              "--sync", window_}));
+}
+
+void QueldarInWindow::StartWindowManager() {
+    ASSERT_FALSE(FindProgram("openbox").empty()) << "openbox is not installed (tools/setup)";
+    Launch launch;
+    launch.arguments = {"openbox"};
+    launch.environment = server_->Environment();
+    launch.environment.push_back("HOME=" + work_.str());
+    launch.log_path = (work_ / "openbox.log").string();
+    window_manager_ = std::make_unique<SpawnedProcess>(launch);
+    ASSERT_TRUE(window_manager_->started()) << window_manager_->problem();
+    // It has taken the screen when it answers as the window manager.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kToolTimeoutMs);
+    while (!Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}) ||
+           FileText(work_ / "tool.log").find("window id") == std::string::npos) {
+        ASSERT_LT(Clock::now(), deadline)
+            << "openbox did not start: " << FileText(work_ / "openbox.log");
+        Pause(kPhotographPauseMs);
+    }
 }
 
 void QueldarInWindow::Type(const std::string& text) {
@@ -179,13 +232,15 @@ std::optional<ScreenPicture> QueldarInWindow::Photograph(const std::string& labe
 
 std::string QueldarInWindow::WindowShowsTheScreen(const std::string& label, int timeout_ms) {
     const fs::path shot = LastScreenshot();
-    const std::optional<ScreenPicture> screen = ScreenPicture::Read(shot.string());
-    if (!screen) return "no screenshot to compare with";
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        std::string problems = "the window cannot be photographed\n";
-        if (const std::optional<ScreenPicture> window = Photograph(label))
-            problems = ScreenDifferences(*window, *screen);
+        // The screenshot may still be being written when its key wait is counted.
+        std::string problems = "the screenshot cannot be read\n";
+        if (const std::optional<ScreenPicture> screen = ScreenPicture::Read(shot.string())) {
+            problems = "the window cannot be photographed\n";
+            if (const std::optional<ScreenPicture> window = Photograph(label))
+                problems = ScreenDifferences(*window, *screen);
+        }
         if (problems.empty()) return "";
         if (Clock::now() >= deadline)
             return problems + "photographs in " + photographs_.string() + ", screenshot " +
@@ -206,10 +261,24 @@ std::optional<std::pair<int, int>> QueldarInWindow::WindowSize() {
 }
 
 bool QueldarInWindow::ResizeWindow(int width, int height) {
-    if (!Tool({"xdotool", "windowsize", "--sync", window_, std::to_string(width),
-               std::to_string(height)}))
-        return false;
-    return WindowSize() == std::pair{width, height};
+    // Whole on the screen, or the photograph holds only the part on it.
+    return Tool({"xdotool", "windowmove", window_, "0", "0"}) &&
+           Tool(
+               {"xdotool", "windowsize", window_, std::to_string(width), std::to_string(height)}) &&
+           WaitForWindowSize(width, height);
+}
+
+bool QueldarInWindow::WaitForWindowSize(int width, int height) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kToolTimeoutMs / 2);
+    while (WindowSize() != std::pair{width, height}) {
+        if (Clock::now() >= deadline) return false;
+        Pause(kPhotographPauseMs);
+    }
+    return true;
+}
+
+bool QueldarInWindow::PressWindowKey(const std::string& key_name) {
+    return Tool({"xdotool", "key", key_name});
 }
 
 int QueldarInWindow::KeyWaits() const {

@@ -29,8 +29,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the X server and ./queldar with PC_DISPLAY=window and the settings given.
-    void Start(const std::vector<std::string>& settings = {});
+    enum class WindowManager { None, Openbox };
+    // Starts the X server, with a window manager if asked (full screen is the manager's to
+    // give), and ./queldar with PC_DISPLAY=window and the settings given.
+    void Start(WindowManager manager = WindowManager::None,
+               const std::vector<std::string>& settings = {});
     // Keys typed one by one, each answered by the program before the next.
     void Type(const std::string& text);
     void Press(const std::string& key_name);  // an X key name: Return, Escape, F11
@@ -47,12 +50,17 @@ protected:
     bool ResizeWindow(int width, int height);
     // The window's size as X has it.
     std::optional<std::pair<int, int>> WindowSize();
+    // Waits until X says the window has that size (after full screen and back).
+    bool WaitForWindowSize(int width, int height);
+    // A key for the window itself (F11, alt+Return): no key wait follows.
+    bool PressWindowKey(const std::string& key_name);
     std::optional<ScreenPicture> Photograph(const std::string& label);
 
     test_support::ProgramDirectory program_{test_support::DisplayModules::With};
     test_support::TempDir work_;  // the screenshots, the logs
 
 private:
+    void StartWindowManager();
     int KeyWaits() const;
     void WaitForKeyWaits(int count, const std::string& key);
     bool Tool(std::vector<std::string> arguments, std::string* output = nullptr);
@@ -61,6 +69,7 @@ private:
     std::filesystem::path photographs_;
     std::unique_ptr<XServer> server_;
     std::unique_ptr<SpawnedProcess> queldar_;
+    std::unique_ptr<SpawnedProcess> window_manager_;
     std::string window_;  // X window id
     int keys_answered_ = 0;
     int photographs_taken_ = 0;
@@ -71,5 +80,9 @@ private:
 // text mode's 8-pixel cells of the screenshot are the window's 9-pixel VGA cells, whose ninth
 // column is black or repeats the eighth. "" for nothing.
 std::string ScreenDifferences(const ScreenPicture& window, const ScreenPicture& screen);
+
+// What is wrong with a window smaller than the monitor's size at scale 1: the screen is to
+// fill the largest 4:3 box, centred, with black bars beside it. "" for nothing.
+std::string SmoothFitProblems(const ScreenPicture& window);
 
 }  // namespace window_test

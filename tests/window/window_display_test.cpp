@@ -15,6 +15,81 @@ TEST_F(QueldarInWindow, TextScreensAreTheCardsPixelsAtTheMonitorsShape) {
     ASSERT_NO_FATAL_FAILURE(Type("n"));
     ASSERT_NO_FATAL_FAILURE(Type("PIC"));
     EXPECT_EQ(WindowShowsTheScreen("names-typed"), "");
+}
+
+TEST_F(QueldarInWindow, EachViewIsTheCardsPixelsAndAPaletteKeyShowsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
+    EXPECT_EQ(WindowShowsTheScreen("menu"), "");
+    for (const char* view : {"v", "x", "e", "m"}) {
+        ASSERT_NO_FATAL_FAILURE(Type(view));
+        EXPECT_EQ(WindowShowsTheScreen(std::string("view-") + view), "") << view;
+        if (std::string(view) == "e") {
+            ASSERT_NO_FATAL_FAILURE(Type("3"));
+            EXPECT_EQ(WindowShowsTheScreen("view-e-palette-3"), "");
+        }
+        ASSERT_NO_FATAL_FAILURE(Press("Escape"));
+    }
+    EXPECT_EQ(PressTheLastKey("q"), 0);
+}
+
+TEST_F(QueldarInWindow, ResizedTheScreenKeepsItsShapeAtWholeScalesOrASmoothFit) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
+    ASSERT_NO_FATAL_FAILURE(Type("v"));
+    // Wider than 4:3, and not a whole scale: bars on the sides, scale 1.
+    ASSERT_TRUE(ResizeWindow(1000, 700));
+    EXPECT_EQ(WindowShowsTheScreen("resized-1000x700"), "");
+    // Smaller than one step: the 4:3 box filled smoothly, black bars beside it.
+    ASSERT_TRUE(ResizeWindow(500, 300));
+    const std::optional<ScreenPicture> small = Photograph("resized-500x300");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(SmoothFitProblems(*small), "");
+    ASSERT_TRUE(ResizeWindow(720, 540));
+    EXPECT_EQ(WindowShowsTheScreen("resized-back"), "");
+    ASSERT_NO_FATAL_FAILURE(Press("Escape"));
+    EXPECT_EQ(PressTheLastKey("q"), 0);
+}
+
+TEST_F(QueldarInWindow, F11AndAltEnterMakeItFullScreenAndBack) {
+    ASSERT_NO_FATAL_FAILURE(Start(WindowManager::Openbox));
+    ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
+    ASSERT_NO_FATAL_FAILURE(Type("v"));
+    const std::optional<std::pair<int, int>> windowed = WindowSize();
+    ASSERT_TRUE(windowed);
+    for (const char* key : {"F11", "alt+Return"}) {
+        ASSERT_TRUE(PressWindowKey(key));
+        EXPECT_TRUE(WaitForWindowSize(XServer::kScreenWidth, XServer::kScreenHeight)) << key;
+        EXPECT_EQ(WindowShowsTheScreen(std::string("full-screen-") + key), "");
+        ASSERT_TRUE(PressWindowKey(key));
+        EXPECT_TRUE(WaitForWindowSize(windowed->first, windowed->second)) << key;
+        EXPECT_EQ(WindowShowsTheScreen(std::string("windowed-") + key), "");
+    }
+    ASSERT_NO_FATAL_FAILURE(Press("Escape"));
+    EXPECT_EQ(PressTheLastKey("q"), 0);
+}
+
+TEST_F(QueldarInWindow, AGifSavedFromTheWindowIsTheOneAPipeSaves) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
+    ASSERT_NO_FATAL_FAILURE(Type("v"));
+    ASSERT_NO_FATAL_FAILURE(Press("Return"));
+    EXPECT_EQ(PressTheLastKey("q"), 0);
+    const std::vector<uint8_t> from_window = test_support::ReadFile(program_ / "OUT.GIF");
+
+    test_support::ProgramDirectory piped;
+    std::filesystem::copy_file(program_ / "PIC.MAC", piped / "PIC.MAC");
+    const auto result = piped.Run(" hnPIC.MAC\nOUT.GIF\nnyv\nq");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<uint8_t> from_pipe = test_support::ReadFile(piped / "OUT.GIF");
+    ASSERT_FALSE(from_pipe.empty());
+    EXPECT_TRUE(from_window == from_pipe)
+        << from_window.size() << " bytes against " << from_pipe.size();
+}
+
+TEST_F(QueldarInWindow, CtrlCEndsTheProgramAtOnceWithStatus130) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Type("xh"));
     EXPECT_EQ(PressTheLastKey("ctrl+c"), 130);
 }
 
