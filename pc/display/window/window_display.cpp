@@ -1,5 +1,7 @@
 #include "pc/display/window/window_display.h"
 
+#include <cstdlib>
+
 #include "pc/errors.h"
 #include "pc/keyboard.h"
 
@@ -22,7 +24,10 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& problem) {
     // The PC's own keys and the window's: Ctrl-C is a key here, not a signal for SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        problem = std::string("the window cannot open: ") + SDL_GetError();
+        const char* x_display = std::getenv("DISPLAY");
+        problem = std::string("SDL cannot open a window") +
+                  (x_display && *x_display ? std::string(" on DISPLAY=") + x_display : "") + " (" +
+                  SDL_GetError() + ")";
         return nullptr;
     }
     std::unique_ptr<WindowDisplay> display(new WindowDisplay);
@@ -33,12 +38,12 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& problem) {
         SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width,
                          first.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (display->window_ == nullptr) {
-        problem = std::string("the window cannot open: ") + SDL_GetError();
+        problem = std::string("SDL cannot open a window (") + SDL_GetError() + ")";
         return nullptr;
     }
     display->renderer_ = SDL_CreateRenderer(display->window_, -1, 0);
     if (display->renderer_ == nullptr) {
-        problem = std::string("the window cannot draw: ") + SDL_GetError();
+        problem = std::string("SDL cannot draw in the window (") + SDL_GetError() + ")";
         return nullptr;
     }
     display->speaker_ = std::make_unique<Speaker>();
