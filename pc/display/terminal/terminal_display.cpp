@@ -228,14 +228,14 @@ void TerminalDisplay::ReadKeys(KeySink& keys) {
         if (DeliverKeys(keys)) return;
         if (const int signal_number = session_->PendingTermination(); signal_number != 0)
             Break(128 + signal_number);
-        if (session_->TakeWindowChange() && frame_ != nullptr) {
-            // Terminals reflow or cut their contents on a resize: draw everything afresh,
-            // without sounding the beeps again.
-            shown_ = Shown::Nothing;
-            Frame again_silent = *frame_;
-            again_silent.beeps = 0;
-            Show(again_silent);
+        if (session_->TakeStopRequest()) Suspend();
+        // Continued after a stop unseen (SIGSTOP): the shell had the terminal meanwhile.
+        if (session_->TakeContinued()) {
+            session_->Resume();
+            Redraw();
         }
+        // Terminals reflow or cut their contents on a resize: draw everything afresh.
+        if (session_->TakeWindowChange()) Redraw();
         pollfd watched[2] = {{session_->input_fd(), POLLIN, 0}, {session_->signal_fd(), POLLIN, 0}};
         const int timeout_ms = keys_.waiting() ? KeyDecoder::kEscapeSilenceMs : -1;
         const int ready = poll(watched, 2, timeout_ms);
@@ -264,6 +264,10 @@ bool TerminalDisplay::DeliverKeys(KeySink& sink) {
     while (keys_.has_keys()) {
         const DecodedKey key = keys_.TakeKey();
         if (key.kind == KeyKind::Break) Break(kBreakStatus);
+        if (key.kind == KeyKind::Suspend) {
+            Suspend();
+            continue;
+        }
         // While the terminal is too small the user cannot see what a key would answer.
         if (!size_enough_) continue;
         if (key.kind == KeyKind::Extended) {
@@ -274,6 +278,31 @@ bool TerminalDisplay::DeliverKeys(KeySink& sink) {
         delivered = true;
     }
     return delivered;
+}
+
+void TerminalDisplay::Suspend() {
+    // The shell's prompt comes below what the PC's screen left on the terminal.
+    const int row = RowBelowScreen();
+    const int rows = std::max(1, size_.rows);
+    out_.MoveTo(std::min(row, rows), 1);
+    if (row > rows) out_.Append("\r\n");
+    session_->Write(out_.Take());
+    session_->Suspend();
+    Redraw();
+}
+
+void TerminalDisplay::Redraw() {
+    out_.Forget();
+    text_.Invalidate();
+    shown_ = Shown::Nothing;
+    ClearTerminal();
+    if (frame_ == nullptr) {
+        session_->Write(out_.Take());
+        return;
+    }
+    Frame again_silent = *frame_;
+    again_silent.beeps = 0;
+    Show(again_silent);
 }
 
 void TerminalDisplay::Break(int exit_status) {

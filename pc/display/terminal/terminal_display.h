@@ -53,6 +53,10 @@ private:
     // The terminal row just below what the PC's screen left on it.
     int RowBelowScreen() const;
     [[noreturn]] void Break(int exit_status);
+    // Stops as a shell's job (Ctrl-Z, SIGTSTP); the whole screen is drawn again on return.
+    void Suspend();
+    // Draws the frame last presented again, from nothing, without its beeps.
+    void Redraw();
 
     std::unique_ptr<TerminalSession> session_;
     KeyDecoder keys_;
