@@ -6,39 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/display/terminal/picture_canvas.h"
 #include "pc/frame.h"
 
 extern char** environ;
 
 namespace pc {
 namespace {
-
-// The shown picture as RGBA, one pixel per pixel of the mode. The PC draws a graphics mode's
-// text into its pixels too, while the terminal prints that text over the picture in its own
-// cells, which fall a little off the PC's: the cells printed over are left out as the PC
-// draws them without their glyphs, in colour 0, or the edges of the PC's glyphs would show
-// beside the terminal's letters.
-std::vector<uint8_t> ShownPixels(const Frame& frame) {
-    const ModeGeometry mode = frame.geometry;
-    std::vector<uint8_t> pixels(static_cast<size_t>(mode.width) * mode.height * 4);
-    std::vector<TextRun> printed_in_row(Frame::kRows, TextRun{0, 0, -1});
-    for (const TextRun& run : TextRuns(frame)) printed_in_row[run.row] = run;
-    size_t at = 0;
-    for (int y = 0; y < mode.height; ++y) {
-        const int row = y / mode.cell_height;
-        const TextRun printed = row < Frame::kRows ? printed_in_row[row] : TextRun{0, 0, -1};
-        for (int x = 0; x < mode.width; ++x) {
-            const int column = x / mode.cell_width;
-            const bool left_out = column >= printed.first && column <= printed.last;
-            const Rgb8 colour = frame.colours[left_out ? 0 : frame.pixel(x, y)];
-            pixels[at++] = colour.red;
-            pixels[at++] = colour.green;
-            pixels[at++] = colour.blue;
-            pixels[at++] = 0xFF;
-        }
-    }
-    return pixels;
-}
 
 std::string CursorTo(int row, int column) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
@@ -111,7 +85,9 @@ std::string ChafaPictureEncoder::Encode(const Frame& frame, const PictureBox& bo
                                         const TerminalSize& size, GraphicsProtocol protocol) {
     const ModeGeometry mode = frame.geometry;
     if (mode.width <= 0 || mode.height <= 0 || !frame.has_pixels()) return {};
-    const std::vector<uint8_t> pixels = ShownPixels(frame);
+    // Already the canvas's pixels: the encoder lays them out without resampling.
+    const PictureCanvas pixels =
+        protocol == GraphicsProtocol::Symbols ? ShownScreen(frame) : MakeCanvas(frame, box, size);
 
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, box.columns, box.rows);
@@ -129,8 +105,8 @@ std::string ChafaPictureEncoder::Encode(const Frame& frame, const PictureBox& bo
     chafa_canvas_config_set_symbol_map(config, symbols);
 
     ChafaCanvas* canvas = chafa_canvas_new(config);
-    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.data(), mode.width,
-                                 mode.height, mode.width * 4);
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels.rgba.data(),
+                                 pixels.width, pixels.height, pixels.width * 4);
     GString* printed = chafa_canvas_print(canvas, chafa_->term);
     const std::string_view text(printed->str, printed->len);
 

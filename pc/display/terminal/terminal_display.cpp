@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "pc/display/shared/screen_text.h"
+#include "pc/display/terminal/picture_canvas.h"
 #include "pc/errors.h"
 #include "pc/frame.h"
 #include "pc/keyboard.h"
@@ -119,15 +120,6 @@ void TerminalDisplay::ShowText(const Frame& frame) {
 }
 
 void TerminalDisplay::ShowPicture(const Frame& frame) {
-    const PictureBox box = LargestPictureBox(size_);
-    const bool same_place =
-        shown_ == Shown::Picture && picture_mode_ == frame.mode && picture_box_ == box;
-    if (same_place && picture_colours_ == frame.colour_generation &&
-        picture_contents_ == frame.picture_generation)
-        return;
-    // Within one mode a new picture simply covers the old one, which keeps a palette change
-    // in the EGA view from flickering.
-    if (!same_place) ClearTerminal();
     if (!pictures_) {
         std::string problem;
         pictures_ = LoadPictureEncoder(problem);
@@ -137,6 +129,17 @@ void TerminalDisplay::ShowPicture(const Frame& frame) {
         }
     }
     const GraphicsProtocol protocol = Protocol();
+    // Symbols have no pixels to match: they take the 4:3 box.
+    const PictureBox box = protocol == GraphicsProtocol::Symbols ? LargestPictureBox(size_)
+                                                                 : PictureBoxFor(frame, size_);
+    const bool same_place =
+        shown_ == Shown::Picture && picture_mode_ == frame.mode && picture_box_ == box;
+    if (same_place && picture_colours_ == frame.colour_generation &&
+        picture_contents_ == frame.picture_generation)
+        return;
+    // Within one mode a new picture simply covers the old one, which keeps a palette change
+    // in the EGA view from flickering.
+    if (!same_place) ClearTerminal();
     if (protocol == GraphicsProtocol::Kitty) out_.Append(kDeleteKittyImages);
     out_.Append(kHideCursor);
     out_.Append(pictures_->Encode(frame, box, size_, protocol));
