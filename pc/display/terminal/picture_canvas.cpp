@@ -49,30 +49,49 @@ void Put(PictureCanvas& canvas, int x, int y, int red, int green, int blue) {
     out[3] = 0xFF;
 }
 
-// Each target pixel the average of the source pixels it covers (one source pixel, the
-// nearest, along a direction that grows).
-void Shrink(const std::vector<Rgb8>& shown, Size source, PictureCanvas& canvas) {
-    for (int y = 0; y < canvas.height; ++y) {
-        const int y0 = static_cast<int>(static_cast<long>(y) * source.height / canvas.height);
-        const int y1 = std::max(
-            y0 + 1, static_cast<int>((static_cast<long>(y) + 1) * source.height / canvas.height));
-        for (int x = 0; x < canvas.width; ++x) {
-            const int x0 = static_cast<int>(static_cast<long>(x) * source.width / canvas.width);
-            const int x1 = std::max(
-                x0 + 1, static_cast<int>((static_cast<long>(x) + 1) * source.width / canvas.width));
-            long red = 0, green = 0, blue = 0;
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx) {
-                    const Rgb8 c = shown[static_cast<size_t>(sy) * source.width + sx];
-                    red += c.red;
-                    green += c.green;
-                    blue += c.blue;
-                }
-            const long n = static_cast<long>(y1 - y0) * (x1 - x0);
-            Put(canvas, x, y, static_cast<int>((red + n / 2) / n),
-                static_cast<int>((green + n / 2) / n), static_cast<int>((blue + n / 2) / n));
+// The weights of the source pixels in each target pixel along one direction: the share of
+// the target pixel that each covers (where the target grows, the one pixel under it).
+struct Weight {
+    int source;
+    double share;
+};
+std::vector<std::vector<Weight>> Coverage(int source, int target) {
+    std::vector<std::vector<Weight>> weights(static_cast<size_t>(target));
+    for (int t = 0; t < target; ++t) {
+        // In units of 1 / (source * target): the target pixel spans [t * source, ...).
+        const long begin = static_cast<long>(t) * source, end = begin + source;
+        if (source <= target) {
+            weights[t].push_back({static_cast<int>(begin / target), 1.0});
+            continue;
+        }
+        for (long s = begin / target; s * target < end; ++s) {
+            const long overlap = std::min(end, (s + 1) * target) - std::max(begin, s * target);
+            if (overlap > 0)
+                weights[t].push_back({static_cast<int>(s), static_cast<double>(overlap) / source});
         }
     }
+    return weights;
+}
+
+// Each target pixel the average of the source pixels it covers, by area.
+void Shrink(const std::vector<Rgb8>& shown, Size source, PictureCanvas& canvas) {
+    const auto across = Coverage(source.width, canvas.width);
+    const auto down = Coverage(source.height, canvas.height);
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x) {
+            double red = 0, green = 0, blue = 0;
+            for (const Weight& row : down[y])
+                for (const Weight& column : across[x]) {
+                    const Rgb8 c =
+                        shown[static_cast<size_t>(row.source) * source.width + column.source];
+                    const double share = row.share * column.share;
+                    red += c.red * share;
+                    green += c.green * share;
+                    blue += c.blue * share;
+                }
+            Put(canvas, x, y, static_cast<int>(red + 0.5), static_cast<int>(green + 0.5),
+                static_cast<int>(blue + 0.5));
+        }
 }
 
 }  // namespace
