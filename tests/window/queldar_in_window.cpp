@@ -33,7 +33,8 @@ bool Same(const Rgb& a, const Rgb& b) {
 
 }  // namespace
 
-std::string ScreenDifferences(const ScreenPicture& window, const ScreenPicture& screen) {
+Differences CompareWithScreen(const ScreenPicture& window, const ScreenPicture& screen) {
+    Differences found;
     // A VGA's text mode sends 9-pixel cells, the screenshot draws 8.
     const bool text = screen.width() == 640 && screen.height() == 400;
     const int native_width = text ? 720 : screen.width();
@@ -41,13 +42,16 @@ std::string ScreenDifferences(const ScreenPicture& window, const ScreenPicture& 
     // The monitor shows every mode at 4:3; whole scales of that size, as large as fit.
     const int monitor_width = native_width, monitor_height = native_width * 3 / 4;
     const int scale = std::min(window.width() / monitor_width, window.height() / monitor_height);
-    if (scale < 1) return "the window is smaller than the screen at scale 1";
+    if (scale < 1) {
+        found.first = "the window is smaller than the screen at scale 1";
+        found.count = 1;
+        return found;
+    }
     const int width = monitor_width * scale, height = monitor_height * scale;
     const int left = (window.width() - width) / 2, top = (window.height() - height) / 2;
-    int differing = 0;
-    std::string first;
-    auto differs = [&](const std::string& what) {
-        if (differing++ == 0) first = what;
+    auto differs = [&](int x, int y, const std::string& what) {
+        if (found.count++ == 0) found.first = what;
+        found.pixels.push_back({x, y});
     };
     for (int y = 0; y < native_height; ++y) {
         const int wy = top + static_cast<int>((y + 0.5) * height / native_height);
@@ -56,12 +60,13 @@ std::string ScreenDifferences(const ScreenPicture& window, const ScreenPicture& 
             const Rgb got = window.At(wx, wy);
             if (!text || x % 9 < 8) {
                 const int sx = text ? x / 9 * 8 + x % 9 : x;
-                if (!Same(got, screen.At(sx, y))) differs(Describe(wx, wy, got, screen.At(sx, y)));
+                if (!Same(got, screen.At(sx, y)))
+                    differs(x, y, Describe(wx, wy, got, screen.At(sx, y)));
                 continue;
             }
             const Rgb eighth = screen.At(x / 9 * 8 + 7, y);
             if (!Same(got, Rgb{0, 0, 0}) && !Same(got, eighth))
-                differs(Describe(wx, wy, got, eighth) + " (the ninth column of a cell)");
+                differs(x, y, Describe(wx, wy, got, eighth) + " (the ninth column of a cell)");
         }
     }
     // The bars.
@@ -69,10 +74,16 @@ std::string ScreenDifferences(const ScreenPicture& window, const ScreenPicture& 
     for (const auto& [x, y] : points)
         if ((x < left || y < top || x >= left + width || y >= top + height) &&
             !Same(window.At(x, y), Rgb{0, 0, 0}))
-            differs("the bar at (" + std::to_string(x) + ", " + std::to_string(y) +
-                    ") is not black");
-    if (differing == 0) return "";
-    return std::to_string(differing) + " pixels differ, the first " + first + "\n";
+            differs(
+                -1, -1,
+                "the bar at (" + std::to_string(x) + ", " + std::to_string(y) + ") is not black");
+    return found;
+}
+
+std::string ScreenDifferences(const ScreenPicture& window, const ScreenPicture& screen) {
+    const Differences found = CompareWithScreen(window, screen);
+    if (found.count == 0) return "";
+    return std::to_string(found.count) + " pixels differ, the first " + found.first + "\n";
 }
 
 std::string SmoothFitProblems(const ScreenPicture& window) {
@@ -288,6 +299,16 @@ int QueldarInWindow::KeyWaits() const {
          entry.increment(ignored))
         if (entry->path().filename().string().starts_with("screen-")) ++count;
     return count;
+}
+
+std::optional<ScreenPicture> QueldarInWindow::LatestScreen() const {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kToolTimeoutMs);
+    for (;;) {
+        // It may still be being written when its key wait is counted.
+        if (auto screen = ScreenPicture::Read(LastScreenshot().string())) return screen;
+        if (Clock::now() >= deadline) return std::nullopt;
+        Pause(kPhotographPauseMs);
+    }
 }
 
 fs::path QueldarInWindow::LastScreenshot() const {

@@ -55,6 +55,8 @@ protected:
     // A key for the window itself (F11, alt+Return): no key wait follows.
     bool PressWindowKey(const std::string& key_name);
     std::optional<ScreenPicture> Photograph(const std::string& label);
+    // The PC's screenshot of the key wait last answered.
+    std::optional<ScreenPicture> LatestScreen() const;
 
     test_support::ProgramDirectory program_{test_support::DisplayModules::With};
     test_support::TempDir work_;  // the screenshots, the logs
@@ -74,6 +76,13 @@ private:
     int keys_answered_ = 0;
     int photographs_taken_ = 0;
 };
+
+struct Differences {
+    int count = 0;
+    std::string first;                        // the first, described
+    std::vector<std::pair<int, int>> pixels;  // where, in the screen's pixels as sent
+};
+Differences CompareWithScreen(const ScreenPicture& window, const ScreenPicture& screen);
 
 // What differs between a photograph of the whole window and `screen` (a PC screenshot) as
 // the window shows it: the 4:3 box at the largest whole scale of the monitor's size, centred;

@@ -17,6 +17,40 @@ TEST_F(QueldarInWindow, TextScreensAreTheCardsPixelsAtTheMonitorsShape) {
     EXPECT_EQ(WindowShowsTheScreen("names-typed"), "");
 }
 
+TEST_F(QueldarInWindow, TheCursorOfALineBeingTypedBlinksInItsCell) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Type("xhnPIC"));
+    const std::optional<ScreenPicture> screen = LatestScreen();  // drawn without the cursor
+    ASSERT_TRUE(screen);
+    bool seen_on = false, seen_off = false;
+    std::string other;
+    for (int i = 0; i < 40 && !(seen_on && seen_off); ++i) {
+        const std::optional<ScreenPicture> window = Photograph("cursor");
+        ASSERT_TRUE(window);
+        const Differences found = CompareWithScreen(*window, *screen);
+        if (found.count == 0) {
+            seen_off = true;
+            continue;
+        }
+        // On: two lines near the bottom of one 9 x 16 cell, right after "PIC".
+        bool in_the_cell = true;
+        for (const auto& [x, y] : found.pixels) {
+            const int row = y / 16, line = y % 16, column = x / 9;
+            in_the_cell = in_the_cell && row == found.pixels[0].second / 16 &&
+                          column == found.pixels[0].first / 9 && (line == 13 || line == 14);
+        }
+        if (in_the_cell && found.count == 18) {
+            seen_on = true;
+        } else {
+            other = std::to_string(found.count) + " pixels differ, the first " + found.first;
+        }
+        Pause(37);
+    }
+    EXPECT_TRUE(seen_on) << "the cursor was never shown";
+    EXPECT_TRUE(seen_off) << "the cursor never blinked off";
+    EXPECT_EQ(other, "");
+}
+
 TEST_F(QueldarInWindow, EachViewIsTheCardsPixelsAndAPaletteKeyShowsAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
@@ -51,7 +85,7 @@ TEST_F(QueldarInWindow, ResizedTheScreenKeepsItsShapeAtWholeScalesOrASmoothFit) 
     EXPECT_EQ(PressTheLastKey("q"), 0);
 }
 
-TEST_F(QueldarInWindow, F11AndAltEnterMakeItFullScreenAndBack) {
+TEST_F(QueldarInWindow, F11AndAltEnterMakeItFullScreenAndBackAndClosingItEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(Start(WindowManager::Openbox));
     ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
     ASSERT_NO_FATAL_FAILURE(Type("v"));
@@ -65,8 +99,8 @@ TEST_F(QueldarInWindow, F11AndAltEnterMakeItFullScreenAndBack) {
         EXPECT_TRUE(WaitForWindowSize(windowed->first, windowed->second)) << key;
         EXPECT_EQ(WindowShowsTheScreen(std::string("windowed-") + key), "");
     }
-    ASSERT_NO_FATAL_FAILURE(Press("Escape"));
-    EXPECT_EQ(PressTheLastKey("q"), 0);
+    // Closing the window (the manager's Alt+F4) ends the program as Ctrl-C does.
+    EXPECT_EQ(PressTheLastKey("alt+F4"), 130);
 }
 
 TEST_F(QueldarInWindow, AGifSavedFromTheWindowIsTheOneAPipeSaves) {

@@ -152,6 +152,12 @@ std::string QueldarInXterm::WaitForScreen(const std::string& label, const Screen
     }
 }
 
+std::filesystem::path QueldarInXterm::LatestScreenshot() const {
+    char name[32];
+    std::snprintf(name, sizeof name, "screen-%04d.png", KeyWaits());
+    return work_ / "screens" / name;
+}
+
 int QueldarInXterm::KeyWaits() const {
     int count = 0;
     std::error_code ignored;

@@ -49,6 +49,9 @@ protected:
     std::string WaitForScreen(const std::string& label, const ScreenCheck& check,
                               int timeout_ms = 15000);
 
+    // The PC's screenshot of the key wait last answered.
+    std::filesystem::path LatestScreenshot() const;
+
     test_support::ProgramDirectory program_{test_support::DisplayModules::With};
 
 private:

@@ -4,8 +4,8 @@
 // terminal cell can hold, so only a picture drawn pixel by pixel shows them.
 #pragma once
 
-#include "tools/macpaint/mono_bitmap.h"
 #include "support/x11/screen_picture.h"
+#include "tools/macpaint/mono_bitmap.h"
 
 namespace xterm_test {
 
