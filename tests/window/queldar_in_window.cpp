@@ -167,8 +167,12 @@ void QueldarInWindow::Start(WindowManager manager, const std::vector<std::string
         "PC_DISPLAY=window", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
         "PC_DRIVE_C=" + program_.dir().str(), "PC_SCREENSHOT=" + (work_ / "screens").string()};
     launch.environment.insert(launch.environment.end(), pc_settings.begin(), pc_settings.end());
-    for (const std::string name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-        launch.environment.push_back(name + "=log_path=" + (work_ / "sanitizer").string());
+    SendSanitizerReportsTo(launch.environment, (work_ / "sanitizer").string());
+    // SDL unloads the X libraries it opened before the leak checker looks, so what those
+    // keep to the end shows as leaks of no module that no suppression can name; the
+    // sanitizers' checks of every access stay.
+    for (std::string& entry : launch.environment)
+        if (entry.starts_with("ASAN_OPTIONS=")) entry += ":detect_leaks=0";
     launch.environment.insert(launch.environment.end(), settings.begin(), settings.end());
     launch.log_path = (work_ / "queldar.log").string();
     queldar_ = std::make_unique<SpawnedProcess>(launch);
@@ -241,23 +245,30 @@ std::optional<ScreenPicture> QueldarInWindow::Photograph(const std::string& labe
     return ScreenPicture::Read(path);
 }
 
-std::string QueldarInWindow::WindowShowsTheScreen(const std::string& label, int timeout_ms) {
-    const fs::path shot = LastScreenshot();
+std::string QueldarInWindow::WaitForWindow(const std::string& label, const WindowCheck& check,
+                                           int timeout_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
-        // The screenshot may still be being written when its key wait is counted.
-        std::string problems = "the screenshot cannot be read\n";
-        if (const std::optional<ScreenPicture> screen = ScreenPicture::Read(shot.string())) {
-            problems = "the window cannot be photographed\n";
-            if (const std::optional<ScreenPicture> window = Photograph(label))
-                problems = ScreenDifferences(*window, *screen);
-        }
+        std::string problems = "the window cannot be photographed\n";
+        if (const std::optional<ScreenPicture> window = Photograph(label))
+            problems = check(*window);
         if (problems.empty()) return "";
-        if (Clock::now() >= deadline)
-            return problems + "photographs in " + photographs_.string() + ", screenshot " +
-                   shot.string();
+        if (Clock::now() >= deadline) return problems + "photographs in " + photographs_.string();
         Pause(kPhotographPauseMs);
     }
+}
+
+std::string QueldarInWindow::WindowShowsTheScreen(const std::string& label, int timeout_ms) {
+    const fs::path shot = LastScreenshot();
+    return WaitForWindow(
+        label,
+        [&](const ScreenPicture& window) -> std::string {
+            // The screenshot may still be being written when its key wait is counted.
+            const std::optional<ScreenPicture> screen = ScreenPicture::Read(shot.string());
+            if (!screen) return "the screenshot " + shot.string() + " cannot be read\n";
+            return ScreenDifferences(window, *screen);
+        },
+        timeout_ms);
 }
 
 std::optional<std::pair<int, int>> QueldarInWindow::WindowSize() {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,10 @@ protected:
     // with black bars around it; else what differs, and where the photograph is. Tries
     // until `timeout_ms` has passed, as the window is drawn just after the screenshot.
     std::string WindowShowsTheScreen(const std::string& label, int timeout_ms = 15000);
+    // Photographs the window until `check` finds nothing wrong, for `timeout_ms` at most.
+    using WindowCheck = std::function<std::string(const ScreenPicture&)>;
+    std::string WaitForWindow(const std::string& label, const WindowCheck& check,
+                              int timeout_ms = 15000);
     // Resizes the window (or finds it resized) and waits until X says it has that size.
     bool ResizeWindow(int width, int height);
     // The window's size as X has it.

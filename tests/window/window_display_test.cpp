@@ -1,15 +1,35 @@
 // The window display as a user sees it: the PC's screens pixel for pixel in a real window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "window/queldar_in_window.h"
 
 namespace window_test {
 namespace {
 
+// "" when some row of the window holds a red line of at least 300 pixels without a gap.
+std::string UnbrokenRuleProblems(const ScreenPicture& window) {
+    int longest = 0;
+    for (int y = 0; y < window.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < window.width(); ++x) {
+            const Rgb c = window.At(x, y);
+            run = c.red > 100 && c.green < 60 && c.blue < 60 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest >= 300 ? "" : "the longest red line is " + std::to_string(longest) + " pixels\n";
+}
+
 TEST_F(QueldarInWindow, TextScreensAreTheCardsPixelsAtTheMonitorsShape) {
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ(WindowSize(), (std::pair{720, 540}));  // 720 x 400 shown at 4:3
     EXPECT_EQ(WindowShowsTheScreen("banner"), "");
+    // The rule under the title is line-drawing characters: their ninth columns repeat the
+    // eighth, so the line runs on unbroken across the cells, as on a VGA.
+    EXPECT_EQ(WaitForWindow("banner-rule", UnbrokenRuleProblems), "");
     ASSERT_NO_FATAL_FAILURE(Type("xh"));
     EXPECT_EQ(WindowShowsTheScreen("path-question"), "");
     ASSERT_NO_FATAL_FAILURE(Type("n"));
@@ -76,9 +96,7 @@ TEST_F(QueldarInWindow, ResizedTheScreenKeepsItsShapeAtWholeScalesOrASmoothFit) 
     EXPECT_EQ(WindowShowsTheScreen("resized-1000x700"), "");
     // Smaller than one step: the 4:3 box filled smoothly, black bars beside it.
     ASSERT_TRUE(ResizeWindow(500, 300));
-    const std::optional<ScreenPicture> small = Photograph("resized-500x300");
-    ASSERT_TRUE(small);
-    EXPECT_EQ(SmoothFitProblems(*small), "");
+    EXPECT_EQ(WaitForWindow("resized-500x300", SmoothFitProblems), "");
     ASSERT_TRUE(ResizeWindow(720, 540));
     EXPECT_EQ(WindowShowsTheScreen("resized-back"), "");
     ASSERT_NO_FATAL_FAILURE(Press("Escape"));

@@ -28,6 +28,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& problem) {
         problem = std::string("SDL cannot open a window") +
                   (x_display && *x_display ? std::string(" on DISPLAY=") + x_display : "") + " (" +
                   SDL_GetError() + ")";
+        SDL_Quit();  // what SDL started before it failed (its D-Bus connection) ends too
         return nullptr;
     }
     std::unique_ptr<WindowDisplay> display(new WindowDisplay);

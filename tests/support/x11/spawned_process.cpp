@@ -135,4 +135,17 @@ void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void SendSanitizerReportsTo(std::vector<std::string>& environment, const std::string& prefix) {
+    for (const std::string name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const std::string setting = "log_path=" + prefix;
+        bool found = false;
+        for (std::string& entry : environment) {
+            if (!entry.starts_with(name + "=")) continue;
+            entry += ":" + setting;
+            found = true;
+        }
+        if (!found) environment.push_back(name + "=" + setting);
+    }
+}
+
 }  // namespace x11_test

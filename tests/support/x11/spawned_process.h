@@ -56,6 +56,10 @@ std::string FindProgram(const std::string& name);
 // programs report as the test does), and nothing else.
 std::vector<std::string> PlainEnvironment();
 
+// Where the sanitizers of a sanitizer build write their reports: files `prefix`.PID, which the
+// test reads (added to the settings the environment has).
+void SendSanitizerReportsTo(std::vector<std::string>& environment, const std::string& prefix);
+
 // Sleeps `ms` at most, in the short steps every wait here polls with.
 void Pause(int ms);
 
