@@ -1,5 +1,7 @@
 #include "pc/frame.h"
 
+#include <span>
+
 namespace pc {
 
 static_assert(DacLevelTo8Bit(0) == 0 && DacLevelTo8Bit(32) == 130 && DacLevelTo8Bit(63) == 255);
@@ -28,12 +30,9 @@ void CaptureScreen(const VideoCard& card, FramePixels pixels, Frame& frame) {
         frame.pixels.clear();
         return;
     }
-    // The one loop over the card's pixels.
-    const int width = frame.geometry.width, height = frame.geometry.height;
-    frame.pixels.resize(static_cast<size_t>(width) * height);
-    uint8_t* out = frame.pixels.data();
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) *out++ = static_cast<uint8_t>(card.PixelAttribute(x, y));
+    // The card's chunky copy of its pixels, in one piece.
+    const std::span<const uint8_t> pixels_shown = card.Pixels();
+    frame.pixels.assign(pixels_shown.begin(), pixels_shown.end());
 }
 
 }  // namespace pc

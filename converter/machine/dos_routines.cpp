@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/program_services.h"
+#include "pc/dos/scoped.h"
 #include "pc/pc.h"
 
 namespace queldar {
@@ -41,8 +43,13 @@ void DosRoutines::OpenHandle(const std::string& name, const int16_t& access, con
 void DosRoutines::ReadFarBlock(const int16_t& handle, const int32_t& count, const int16_t& segment,
                                const int16_t& offset) {
     const auto bytes = static_cast<uint16_t>(count);
-    std::vector<uint8_t> buffer(bytes);
     uint16_t read = 0;
+    // Into plain RAM in place, as DOS reads; video memory or a wrapping block byte by byte.
+    if (uint8_t* target = pc_.memory.PlainBlock(Unsigned(segment), Unsigned(offset), bytes)) {
+        dos_.Read(Unsigned(handle), target, bytes, read);
+        return;
+    }
+    std::vector<uint8_t> buffer(bytes);
     if (dos_.Read(Unsigned(handle), buffer.data(), bytes, read) != 0) return;
     pc_.memory.WriteBlock(Unsigned(segment), Unsigned(offset), buffer.data(), read);
 }
@@ -56,9 +63,14 @@ void DosRoutines::WriteFarBlock(const int16_t& handle, const int32_t& count, con
 void DosRoutines::WriteFarBlock(const int16_t& handle, const int32_t& count, const int16_t& segment,
                                 const int16_t& offset, int32_t& written) {
     const auto bytes = static_cast<uint16_t>(count);
+    uint16_t done = 0;
+    if (const uint8_t* source = pc_.memory.PlainBlock(Unsigned(segment), Unsigned(offset), bytes)) {
+        if (dos_.Write(Unsigned(handle), source, bytes, done) != 0) done = 0;
+        written = done;
+        return;
+    }
     std::vector<uint8_t> buffer(bytes);
     pc_.memory.ReadBlock(Unsigned(segment), Unsigned(offset), buffer.data(), bytes);
-    uint16_t done = 0;
     if (dos_.Write(Unsigned(handle), buffer.data(), bytes, done) != 0) done = 0;
     written = done;
 }
@@ -80,13 +92,7 @@ void DosRoutines::GetDacColour(const int16_t& index, int16_t& red, int16_t& gree
 void DosRoutines::FindFirst(const std::string& name, const int16_t& attribute, int16_t& result) {
     // The search record becomes the transfer area only for this call, so the listing and
     // deleting services keep theirs.
-    pc::dos::FindRecord* remembered = dos_.disk_transfer_area();
-    dos_.set_disk_transfer_area(&search_record_);
-    struct Restore {
-        pc::dos::Dos& dos;
-        pc::dos::FindRecord* area;
-        ~Restore() { dos.set_disk_transfer_area(area); }
-    } restore{dos_, remembered};
+    const pc::dos::ScopedSearchRecord search(dos_, search_record_);
     if (name.empty()) {
         result = -1;
         return;
@@ -102,7 +108,7 @@ void DosRoutines::FoundFileSize(int16_t& low, int16_t& high) {
 
 void DosRoutines::DriveFreeSpace(const std::string& drive, int16_t& sectors_per_cluster,
                                  int16_t& free_clusters, int16_t& bytes_per_sector) {
-    if (drive.empty()) RaiseError(5);
+    if (drive.empty()) RaiseError(kIllegalFunctionCall);
     const pc::dos::FreeSpace space = dos_.GetFreeSpace(static_cast<unsigned char>(drive[0]) & 31);
     sectors_per_cluster = Signed(space.sectors_per_cluster);
     free_clusters = Signed(space.free_clusters);
@@ -119,8 +125,26 @@ void DosRoutines::FileExists(const std::string& name, int16_t& flag) {
     flag = -1;
 }
 
+void DosRoutines::NameInUse(const std::string& name, int16_t& flag) {
+    flag = dos_.NameInUse(name) ? -1 : 0;
+}
+
+void DosRoutines::RenameFile(const std::string& old_name, const std::string& new_name,
+                             int16_t& error) {
+    error = Signed(dos_.Rename(old_name, new_name));
+}
+
+void DosRoutines::ReplaceFile(const std::string& old_name, const std::string& new_name,
+                              int16_t& error) {
+    error = Signed(dos_.Replace(old_name, new_name));
+}
+
+void DosRoutines::DeleteFile(const std::string& name, int16_t& error) {
+    error = Signed(dos_.Delete(name));
+}
+
 void DosRoutines::CurrentDriveLetter(std::string& drive) {
-    if (drive.empty()) RaiseError(5);
+    if (drive.empty()) RaiseError(kIllegalFunctionCall);
     drive[0] = static_cast<char>('A' + dos_.current_drive());
 }
 

@@ -1,6 +1,8 @@
 #include "pc/display/screenshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -74,7 +76,7 @@ ScreenImage ScreenshotWriter::Picture(const Frame& frame) {
 
     // Text mode: each cell's glyph in its foreground colour on black; blinking cells are
     // drawn as they look while shown.
-    if (!glyphs_) glyphs_ = std::make_unique<CellGlyphs>(CellGlyphs::FontsDirectory());
+    CellGlyphs& glyphs = CellGlyphs::Shared();  // the fonts the card draws with
     image.width = kTextPictureWidth;
     image.height = kTextPictureHeight;
     image.indices.assign(static_cast<size_t>(image.width) * image.height, 0);
@@ -82,7 +84,7 @@ ScreenImage ScreenshotWriter::Picture(const Frame& frame) {
         for (int column = 0; column < Frame::kColumns; ++column) {
             const TextCell cell = frame.cell(row, column);
             const uint8_t colour = cell.attribute & 0x0F;
-            const CellShape& shape = glyphs_->Shape(cell.character, 8, 16);
+            const CellShape& shape = glyphs.Shape(cell.character, 8, 16);
             for (int y = 0; y < 16; ++y) {
                 uint8_t* out =
                     &image.indices[static_cast<size_t>(row * 16 + y) * image.width + column * 8];
@@ -118,8 +120,12 @@ bool WriteIndexedPng(const std::string& path, const ScreenImage& image, std::str
     std::vector<png_color> palette;
     for (const auto& c : image.palette) palette.push_back({c[0], c[1], c[2]});
 
-    FILE* file = std::fopen(path.c_str(), "wb");
+    // Made anew, never written through a link that stands under the name.
+    unlink(path.c_str());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!file) {
+        if (fd >= 0) close(fd);
         problem = "cannot create " + path;
         return false;
     }

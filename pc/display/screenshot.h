@@ -12,7 +12,6 @@
 namespace pc {
 
 struct Frame;
-class CellGlyphs;
 
 // A picture of the screen: one palette index per pixel, and the palette in 8-bit levels.
 struct ScreenImage {
@@ -42,7 +41,6 @@ private:
     std::string directory_;
     int count_ = 0;
     std::string problem_;
-    std::unique_ptr<CellGlyphs> glyphs_;  // read at the first text-mode picture
 };
 
 // Writes an 8-bit indexed PNG; false with the reason in `problem` when it cannot.

@@ -40,7 +40,7 @@ BlinkPhase BlinkPhaseAt(uint64_t milliseconds) {
     return {(frames / kCharacterFrames) % 2 == 0, (frames / kCursorFrames) % 2 == 0};
 }
 
-ScreenPainter::ScreenPainter() : glyphs_(CellGlyphs::FontsDirectory()) {}
+ScreenPainter::ScreenPainter() : glyphs_(CellGlyphs::Shared()) {}
 
 PixelSize ScreenPainter::NativeSize(const Frame& frame) {
     if (frame.graphics()) return {frame.geometry.width, frame.geometry.height};

@@ -37,7 +37,7 @@ public:
 
 private:
     void PaintText(const Frame& frame, BlinkPhase phase, std::vector<uint32_t>& pixels);
-    CellGlyphs glyphs_;
+    CellGlyphs& glyphs_;
 };
 
 }  // namespace pc
