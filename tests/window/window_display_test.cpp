@@ -37,6 +37,17 @@ TEST_F(QueldarInWindow, TextScreensAreTheCardsPixelsAtTheMonitorsShape) {
     EXPECT_EQ(WindowShowsTheScreen("names-typed"), "");
 }
 
+TEST_F(QueldarInWindow, AnEgaCardShowsItsTextAt640x350AndItsViewExactly) {
+    ASSERT_NO_FATAL_FAILURE(Start(WindowManager::None, {"PC_VIDEO=ega"}));
+    // 80 x 25 cells of 8 x 14: 640 x 350, shown at 4:3.
+    EXPECT_EQ(WindowSize(), (std::pair{640, 480}));
+    ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
+    ASSERT_NO_FATAL_FAILURE(Type("e"));
+    EXPECT_EQ(WindowShowsTheScreen("ega-view-e"), "");
+    ASSERT_NO_FATAL_FAILURE(Press("Escape"));
+    EXPECT_EQ(PressTheLastKey("q"), 0);
+}
+
 TEST_F(QueldarInWindow, TheCursorOfALineBeingTypedBlinksInItsCell) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Type("xhnPIC"));
