@@ -24,7 +24,7 @@ XtermWindow::XtermWindow(const XServer& server, TerminalKind kind, const Termina
     Launch launch;
     launch.arguments = {"xterm",
                         "-ti",
-                        kind == TerminalKind::Vt340 ? "vt340" : "vt420",
+                        kind == TerminalKind::Vt420 ? "vt420" : "vt340",
                         "-xrm",
                         "XTerm*numColorRegisters: 256",
                         "-u8",
@@ -42,6 +42,16 @@ XtermWindow::XtermWindow(const XServer& server, TerminalKind kind, const Termina
                         "white",
                         "-e"};
     int cell_width = kCellWidth;
+    if (kind == TerminalKind::Vt340NineByTwenty) {
+        // DejaVu Sans Mono of 15 pixels is 9 x 18; its lines spaced by a tenth make 9 x 20.
+        cell_width = kKittyCellWidth;
+        for (size_t i = 0; i + 1 < launch.arguments.size(); ++i)
+            if (launch.arguments[i] == "-fn") {
+                launch.arguments[i] = "-fa";
+                launch.arguments[i + 1] = "DejaVu Sans Mono:pixelsize=15";
+            }
+        launch.arguments.insert(launch.arguments.end() - 1, {"-xrm", "XTerm*scaleHeight: 1.1"});
+    }
     if (kind == TerminalKind::Kitty) {
         cell_width = kKittyCellWidth;
         launch.arguments = {"kitty",

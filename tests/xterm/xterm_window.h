@@ -21,9 +21,10 @@ namespace xterm_test {
 using namespace x11_test;  // the X server, the processes and the photographs
 
 // What the terminal says it is when asked: a VT340 draws sixel pictures, a VT420 does not.
-// Kitty is Debian's kitty instead of xterm, with its own font (cells of 9 x 20 pixels) and
-// its own picture protocol.
-enum class TerminalKind { Vt340, Vt420, Kitty };
+// Vt340NineByTwenty is a VT340 with cells of 9 x 20 pixels (a TrueType font, its lines
+// spaced out); Kitty is Debian's kitty instead of xterm, with its own font (cells of 9 x 20
+// pixels too) and its own picture protocol.
+enum class TerminalKind { Vt340, Vt420, Vt340NineByTwenty, Kitty };
 
 struct TerminalCommand {
     std::vector<std::string> arguments;    // what runs in the terminal
