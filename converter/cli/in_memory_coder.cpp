@@ -46,7 +46,7 @@ std::vector<uint8_t> InMemoryCoder::Encode(std::span<const uint8_t> pixels) {
     SpanSource source(pixels);
     VectorSink sink(stream);
     pc::DosMemory dos_memory;  // a fresh allocator: the table block is taken anew each time
-    if (encoder::Encode(source, sink, memory_, dos_memory) != encoder::EncodeOutcome::kComplete)
+    if (encoder::Encode(source, sink, dos_memory) != encoder::EncodeOutcome::kComplete)
         throw std::runtime_error("the LZW coding failed");
     return stream;
 }
