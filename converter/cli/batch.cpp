@@ -130,19 +130,24 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
             all_done.notify_all();
         }
     };
-    // The workers never take the interruption signals: this thread does, and creates no files.
+    // One job without a progress line runs in this thread. Otherwise the workers never take
+    // the interruption signals: this thread does, and creates no files.
     std::vector<std::thread> workers;
-    {
-        const InterruptsHeldBack held_back;
-        for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
-    }
-    if (progress) {
-        std::unique_lock lock(done_mutex);
-        while (!all_done.wait_for(lock, std::chrono::milliseconds(100),
-                                  [&] { return running.load() == 0; })) {
-            lock.unlock();
-            reporter.Tick();
-            lock.lock();
+    if (jobs == 1 && !progress) {
+        work();
+    } else {
+        {
+            const InterruptsHeldBack held_back;
+            for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+        }
+        if (progress) {
+            std::unique_lock lock(done_mutex);
+            while (!all_done.wait_for(lock, std::chrono::milliseconds(100),
+                                      [&] { return running.load() == 0; })) {
+                lock.unlock();
+                reporter.Tick();
+                lock.lock();
+            }
         }
     }
     for (std::thread& worker : workers) worker.join();

@@ -37,8 +37,9 @@ sigset_t HeldSignals() {
 void RemoveTemporaries(int signal_number) {
     interrupted.store(true);
     for (Slot& slot : slots) {
-        // A file being created is waited for: a worker that saw no interruption yet always
-        // finishes its open soon, and then its file is here to remove.
+        // A file being created is waited for: its thread is not this one (it holds the
+        // signals back meanwhile) and finishes its open soon, and then its file is here to
+        // remove.
         int state = slot.state.load();
         while (state == kCreating) state = slot.state.load();
         if (state == kNamed) unlink(slot.path);
@@ -58,12 +59,11 @@ void InstallInterruptCleanup() {
 
 InterruptsHeldBack::InterruptsHeldBack() {
     const sigset_t set = HeldSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    pthread_sigmask(SIG_BLOCK, &set, &before_);
 }
 
 InterruptsHeldBack::~InterruptsHeldBack() {
-    const sigset_t set = HeldSignals();
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 bool TemporaryName::Reserve(const std::string& path) {

@@ -55,6 +55,7 @@ std::string PendingOutput::Write(std::span<const uint8_t> bytes) {
     for (int attempt = 0; attempt < kTries && fd < 0; ++attempt) {
         temporary_ = TemporaryPath(path_, random);
         // Registered first, so that an interruption at any later moment removes the file.
+        const InterruptsHeldBack held_back;
         if (!registered_.Reserve(temporary_)) {
             temporary_.clear();
             return "interrupted, or too many files at once";

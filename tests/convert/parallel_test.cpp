@@ -51,7 +51,16 @@ TEST(Jobs, OutputsDoNotDependOnTheirNumber) {
     }
 }
 
-class Interrupted : public ::testing::TestWithParam<int> {};
+struct Interruption {
+    int signal_number;
+    const char* jobs;  // "1": the work is done in the thread that takes the signal
+};
+
+void PrintTo(const Interruption& i, std::ostream* out) {
+    *out << sigabbrev_np(i.signal_number) << " with " << i.jobs << " jobs";
+}
+
+class Interrupted : public ::testing::TestWithParam<Interruption> {};
 
 TEST_P(Interrupted, LeavesOnlyCompleteOutputsAndNoTemporaryFiles) {
     TempDir dir, out, reference;
@@ -67,7 +76,7 @@ TEST_P(Interrupted, LeavesOnlyCompleteOutputsAndNoTemporaryFiles) {
                                           "-q",
                                           "-f",
                                           "-j",
-                                          "3",
+                                          GetParam().jobs,
                                           "-o",
                                           out.str()};
     for (const std::string& name : names) arguments.push_back((dir / name).string());
@@ -91,13 +100,13 @@ TEST_P(Interrupted, LeavesOnlyCompleteOutputsAndNoTemporaryFiles) {
         }
     }
     if (!ended) {
-        kill(child, GetParam());
+        kill(child, GetParam().signal_number);
         ASSERT_EQ(waitpid(child, &status, 0), child);
     }
 
     const auto outputs = test_support::DirectoryNames(out.path());
     if (WIFSIGNALED(status)) {
-        EXPECT_EQ(WTERMSIG(status), GetParam());
+        EXPECT_EQ(WTERMSIG(status), GetParam().signal_number);
     } else {
         ADD_FAILURE() << "it ended by itself before the signal, with " << outputs.size();
     }
@@ -110,7 +119,13 @@ TEST_P(Interrupted, LeavesOnlyCompleteOutputsAndNoTemporaryFiles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BySignal, Interrupted, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BySignal, Interrupted,
+                         ::testing::Values(Interruption{SIGINT, "3"}, Interruption{SIGTERM, "3"},
+                                           Interruption{SIGHUP, "3"}, Interruption{SIGINT, "1"},
+                                           Interruption{SIGTERM, "1"}),
+                         [](const auto& info) {
+                             return std::string(sigabbrev_np(info.param.signal_number)) + "_" +
+                                    info.param.jobs + "Jobs";
+                         });
 
 }  // namespace
