@@ -1,6 +1,8 @@
 #include "converter/cli/picture_conversion.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 
 #include "converter/cli/png_encoding.h"
@@ -26,11 +28,22 @@ std::vector<uint8_t> ViewGif(const uint8_t* bitmap, const ConversionRequest& req
     return FrameGif(header, stream, kSavedGifTail);
 }
 
+// Each bitmap byte as its eight pixels, one byte each, 1 for black.
+struct PixelBytes {
+    std::array<std::array<uint8_t, 8>, 256> of{};
+    constexpr PixelBytes() {
+        for (int value = 0; value < 256; ++value)
+            for (int bit = 0; bit < 8; ++bit)
+                of[value][bit] = static_cast<uint8_t>((value >> (7 - bit)) & 1);
+    }
+};
+constexpr PixelBytes kPixelBytes;
+
 // One byte per pixel, 1 for black, as the two-colour table has it.
 std::vector<uint8_t> PagePixels(const uint8_t* bitmap) {
     std::vector<uint8_t> pixels(size_t{kPageWidth} * kBitmapRows);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = static_cast<uint8_t>((bitmap[i >> 3] >> (7 - (i & 7))) & 1);
+    for (size_t i = 0; i < kBitmapBytes; ++i)
+        std::memcpy(pixels.data() + 8 * i, kPixelBytes.of[bitmap[i]].data(), 8);
     return pixels;
 }
 
