@@ -70,9 +70,18 @@ std::optional<Bytes> DecodeStrictly(const Bytes& stream) {
     std::optional<int> code = read(width);
     if (code != kClear) return std::nullopt;
     reset();
+    bool widened = false;
     for (;;) {
+        // This coder writes its end code at the width of the last data code, even where that
+        // code filled the width up: the end code is then the last code, at the old width.
+        if (widened) {
+            const size_t at = bit;
+            if (read(width - 1) == kEnd && (bit + 7) / 8 == stream.size()) break;
+            bit = at;
+        }
         code = read(width);
         if (!code) return std::nullopt;
+        widened = false;
         if (*code == kClear) {
             reset();
             width = 5;
@@ -97,7 +106,10 @@ std::optional<Bytes> DecodeStrictly(const Bytes& stream) {
         }
         out.insert(out.end(), entry.begin(), entry.end());
         previous = entry;
-        if (table.size() == (size_t{1} << width) && width < 12) ++width;
+        if (table.size() == (size_t{1} << width) && width < 12) {
+            ++width;
+            widened = true;
+        }
     }
     // The end code's byte is filled up with zero bits, and nothing follows it.
     if ((bit + 7) / 8 != stream.size()) return std::nullopt;
