@@ -23,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // No name here is, or has an alias of, a program file: a line can only rename and delete.
-const char* const kFiles[] = {"ONE.MAC", "two.gif", "temp.raw", "Long Name.picture",
-                              "SUB/THREE.MAC", "SUB/four.txt"};
+const char* const kFiles[] = {"ONE.MAC",           "two.gif",       "temp.raw",
+                              "Long Name.picture", "SUB/THREE.MAC", "SUB/four.txt"};
 
 struct Tree {
     fuzz::ScratchDir scratch;
@@ -95,8 +95,9 @@ void CheckArguments(std::string_view input) {
     std::string line;
     const bool found = command::LineFromArguments(static_cast<int>(argv.size()), argv.data(), line);
     const std::string& first = arguments[1];
-    FUZZ_CHECK(found == (first.size() >= 2 && first[0] == '/' && (first[1] == 'C' || first[1] == 'c')),
-               "a line is there exactly when the first argument is /C");
+    FUZZ_CHECK(
+        found == (first.size() >= 2 && first[0] == '/' && (first[1] == 'C' || first[1] == 'c')),
+        "a line is there exactly when the first argument is /C");
     if (found && arguments.size() > 2 && !arguments.back().empty())
         FUZZ_CHECK(line.ends_with(arguments.back()), "the last argument ends the line");
 }

@@ -30,12 +30,22 @@ namespace fs = std::filesystem;
 using pc::dos::Dos;
 
 const char* const kFiles[] = {
-    "README.TXT",           "lower.txt",           "Mixed.Case",
-    "long file name.picture", "longfilename1.mac", "longfilename2.mac",
-    "a.TXT",                "A.txt",               "\xC3\x84\xC3\x96.mac",  // cp437 letters
-    "\xE6\x97\xA5\xE6\x9C\xAC.txt",                                        // outside cp437
-    ".profile",             "trailing.",           "PICS/ONE.MAC",
-    "PICS/two.mac",         "PICS/Sub Dir/deep.mac", "PICS/Sub Dir/DEEP.MAC",
+    "README.TXT",
+    "lower.txt",
+    "Mixed.Case",
+    "long file name.picture",
+    "longfilename1.mac",
+    "longfilename2.mac",
+    "a.TXT",
+    "A.txt",
+    "\xC3\x84\xC3\x96.mac",          // cp437 letters
+    "\xE6\x97\xA5\xE6\x9C\xAC.txt",  // outside cp437
+    ".profile",
+    "trailing.",
+    "PICS/ONE.MAC",
+    "PICS/two.mac",
+    "PICS/Sub Dir/deep.mac",
+    "PICS/Sub Dir/DEEP.MAC",
 };
 
 void WriteText(const fs::path& path, const std::string& text) {
@@ -63,8 +73,8 @@ struct Tree {
         std::ifstream in(outside);
         std::string text;
         std::getline(in, text);
-        return text == "outside" && fs::directory_iterator(outside.parent_path()) !=
-                                        fs::directory_iterator() &&
+        return text == "outside" &&
+               fs::directory_iterator(outside.parent_path()) != fs::directory_iterator() &&
                std::distance(fs::directory_iterator(outside.parent_path()),
                              fs::directory_iterator()) == 1;
     }
@@ -152,6 +162,16 @@ void CheckRename(Dos& dos, const Tree& tree, const std::string& operand) {
     FUZZ_CHECK(Inside(tree, *after), "a renamed file stays on the drive");
 }
 
+// Whether a name, or the second name of a rename, starts with A: or B:.
+bool NamesFloppyDrive(std::string_view operand) {
+    auto floppy = [](std::string_view name) {
+        return name.size() >= 2 && name[1] == ':' &&
+               (name[0] == 'A' || name[0] == 'a' || name[0] == 'B' || name[0] == 'b');
+    };
+    const size_t split = operand.find('\x01');
+    return floppy(operand) || (split != std::string_view::npos && floppy(operand.substr(split + 1)));
+}
+
 bool ColonOutOfPlace(std::string_view name) {
     name = pc::dos::UpToZero(name);
     const bool letter = name.size() >= 2 && name[1] == ':' &&
@@ -228,7 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     CheckOpen(dos, tree, name);
                     break;
                 case 1:
-                    CheckSearch(dos, name, operation & 0x10 ? pc::dos::kDirectory : pc::dos::kNormal);
+                    CheckSearch(dos, name,
+                                operation & 0x10 ? pc::dos::kDirectory : pc::dos::kNormal);
                     break;
                 case 2:
                     CheckCreate(dos, tree, name);
@@ -247,9 +268,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     CheckNames(name);
                     break;
             }
-        } catch (const pc::NumberedError&) {
-            // A critical disk error: on this tree there should be none.
-            FUZZ_CHECK(false, "no critical disk error on a healthy drive");
+        } catch (const pc::NumberedError& error) {
+            // A: and B: are floppy drives without a disk; drive C is healthy.
+            FUZZ_CHECK(error.number() == pc::dos::kDiskNotReady && NamesFloppyDrive(name),
+                       "the only critical disk error is an empty floppy drive's");
         }
     }
     FUZZ_CHECK(tree.OutsideIntact(), "nothing outside the drive changes");

@@ -31,8 +31,8 @@ std::vector<pc::DecodedKey> Decode(pc::KeyDecoder& decoder, std::string_view byt
 }
 
 void CheckKeys(const std::vector<pc::DecodedKey>& keys, size_t bytes) {
-    static const std::set<int> kScanCodes = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72,
-                                             73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
+    static const std::set<int> kScanCodes = {59, 60, 61, 62, 63, 64, 65, 66, 67, 68,  71,
+                                             72, 73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
     FUZZ_CHECK(keys.size() <= bytes, "no byte makes more than one key");
     for (const pc::DecodedKey& key : keys) {
         if (key.kind == pc::KeyKind::Ordinary)

@@ -55,8 +55,7 @@ std::optional<Bytes> DecodeStrictly(const Bytes& stream) {
     auto read = [&](int width) -> std::optional<int> {
         if (bit + static_cast<size_t>(width) > stream.size() * 8) return std::nullopt;
         int code = 0;
-        for (int i = 0; i < width; ++i, ++bit)
-            code |= ((stream[bit / 8] >> (bit % 8)) & 1) << i;
+        for (int i = 0; i < width; ++i, ++bit) code |= ((stream[bit / 8] >> (bit % 8)) & 1) << i;
         return code;
     };
     std::vector<Bytes> table;
@@ -142,7 +141,8 @@ std::optional<Bytes> DecodeWithGiflib(const Bytes& stream, size_t count) {
     PutWord(gif, count);
     PutWord(gif, 1);
     gif.insert(gif.end(), {0x93, 0, 0});
-    for (int colour = 0; colour < 16; ++colour) gif.insert(gif.end(), 3, static_cast<uint8_t>(colour));
+    for (int colour = 0; colour < 16; ++colour)
+        gif.insert(gif.end(), 3, static_cast<uint8_t>(colour));
     gif.push_back(',');
     PutWord(gif, 0);
     PutWord(gif, 0);

@@ -40,21 +40,24 @@ void Seed(const std::string& target, const std::string& name, const char (&text)
 void Pictures() {
     const MonoBitmap blank;
     Seed("picture", "blank-bare", macpaint::MacPaintFile(blank, MacBinaryPrefix::Without));
-    Seed("picture", "blank-macbinary", macpaint::MacPaintFile(blank, MacBinaryPrefix::With, "Blank"));
+    Seed("picture", "blank-macbinary",
+         macpaint::MacPaintFile(blank, MacBinaryPrefix::With, "Blank"));
     MonoBitmap shapes;
     shapes.FillRectangle(40, 30, 200, 300, Ink::Black);
     shapes.Disc(400, 500, 120, Ink::Black);
     shapes.Line(0, 719, 575, 0, Ink::Black);
     Seed("picture", "shapes-bare", macpaint::MacPaintFile(shapes, MacBinaryPrefix::Without));
-    // A checkerboard packs into literals, the worst case for the buffer.
-    MonoBitmap checks;
-    for (int y = 0; y < MonoBitmap::kHeight; ++y) checks.FillRow(y, y % 2 ? 0x5A : 0xA5);
-    for (int x = 0; x < 576; x += 3) checks.Set(x, 700, Ink::White);
-    Seed("picture", "literals-macbinary", macpaint::MacPaintFile(checks, MacBinaryPrefix::With));
+    // Bytes that change at every step pack into literals only: longer than the 52,000-byte buffer.
+    MonoBitmap noise;
+    for (int y = 0; y < MonoBitmap::kHeight; ++y)
+        for (int x = 0; x < MonoBitmap::kWidth; ++x)
+            if ((x * 7 + y * 3) % 11 < 4 + (x / 8 + y) % 3) noise.Set(x, y, Ink::Black);
+    Seed("picture", "literals-past-the-buffer", macpaint::MacPaintFile(noise, MacBinaryPrefix::With));
     // Half the rows only, and a header alone.
     Bytes packed;
     for (int y = 0; y < 360; ++y) macpaint::PackBits(shapes.Row(y), packed);
-    Seed("picture", "short-bare", macpaint::MacPaintFileFromPacked(packed, MacBinaryPrefix::Without));
+    Seed("picture", "short-bare",
+         macpaint::MacPaintFileFromPacked(packed, MacBinaryPrefix::Without));
     Seed("picture", "header-only", macpaint::MacPaintHeader());
 }
 
@@ -89,15 +92,18 @@ void CommandLines() {
 }
 
 void DosOperations() {
-    // Operation bytes (modulo 7): 0 open, 1 search (+16 with directories), 2 create, 3 rename, 4 delete,
-    // 5 parse, 6 names.
+    // Operation bytes (modulo 7): 0 open, 1 search (+16 with directories), 2 create, 3 rename, 4
+    // delete, 5 parse, 6 names.
     Seed("dos_names", "open", "\x07..\\README.TXT\n\x07ONE.MAC\n\x07..\\PIPE.MAC\n");
     Seed("dos_names", "search", "\x11..\\*.*\n\x01*.MAC\n\x11..\\*.TXT\n\x01..\\LONGFI~2.MAC");
     Seed("dos_names", "aliases", "\x01..\\A~1.TXT\n\x07..\\_~1.TXT\n\x11\\PICS\\SUBDIR~1\\*.*");
     Seed("dos_names", "create", "\x02NEW.GIF\n\x02..\\..\\..\\UP.GIF\n\x02sub dir\\x.mac\n\x01*.*");
     Seed("dos_names", "rename", "\x03two.mac\x01THREE.MAC\n\x03ONE.MAC\x01..\\one.mac\n\x04*.*");
     Seed("dos_names", "delete", "\x04..\\lower.txt\n\x04\\PICS\\FIFO\n\x11..\\*.*");
-    Seed("dos_names", "parse", "\x05" "C:\\PICS\\*.MAC\n\x05" "A:B:\n\x05//x//y/");
+    Seed("dos_names", "parse",
+         "\x05"
+         "C:\\PICS\\*.MAC\n\x05"
+         "A:B:\n\x05//x//y/");
     Seed("dos_names", "listing",
          "\x06long file name.picture/longfile.mac/LONGFILE.MAC/\xc3\xa9t\xc3\xa9.txt/.x/a..b");
 }

@@ -1,6 +1,7 @@
 // A picture file's bytes, loaded and unpacked by the converter on a headless PC and drawn in
-// one of the four views (by the file's length). The bitmap is checked against a PackBits decoder of this file's own, and
-// every pixel of every view against the white pixels counted in its block of that bitmap.
+// one of the four views (by the file's length). The bitmap is checked against a PackBits decoder of
+// this file's own, and every pixel of every view against the white pixels counted in its block of
+// that bitmap.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -15,10 +16,10 @@
 #include "converter/picture/renderers.h"
 #include "converter/picture/unpack_picture.h"
 #include "converter/state.h"
-#include "pc/dos/dos.h"
-#include "pc/pc.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/scratch_dir.h"
+#include "pc/dos/dos.h"
+#include "pc/pc.h"
 
 namespace {
 
@@ -118,17 +119,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t header = HeaderBytes(data, size);
     std::vector<uint8_t> packed;
     if (size > header)
-        packed.assign(data + header, data + header + std::min<size_t>(size - header, kWorkTableBytes));
+        packed.assign(data + header,
+                      data + header + std::min<size_t>(size - header, kWorkTableBytes));
     for (int i = 0; i < kWorkTableBytes; ++i) {
         const uint8_t expected = static_cast<size_t>(i) < packed.size() ? packed[i] : 0;
-        FUZZ_CHECK(memory.ReadLinear(queldar::LinearOf(kFileDataBuffer) + static_cast<uint32_t>(i)) ==
-                       expected,
+        FUZZ_CHECK(memory.ReadLinear(queldar::LinearOf(kFileDataBuffer) +
+                                     static_cast<uint32_t>(i)) == expected,
                    "the buffer holds the data after the header, then zeros");
     }
     const std::vector<uint8_t> bitmap = Unpacked(packed);
     for (int i = 0; i < kBitmapBytes; ++i)
-        FUZZ_CHECK(memory.ReadLinear(queldar::LinearOf(kPictureBitmap) + static_cast<uint32_t>(i)) ==
-                       bitmap[static_cast<size_t>(i)],
+        FUZZ_CHECK(memory.ReadLinear(queldar::LinearOf(kPictureBitmap) +
+                                     static_cast<uint32_t>(i)) == bitmap[static_cast<size_t>(i)],
                    "the bitmap is the data unpacked");
 
     // One view per input, by the file's length: drawing all four would make each run four

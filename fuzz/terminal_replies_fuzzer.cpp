@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     keys.Timeout();
 
     if (HasEscape(before) || HasEscape(after)) return 0;
-    for (const std::string_view reply : {std::string_view("\x1b[?62;4;22c"), std::string_view("\x1b[?1;2c")}) {
+    for (const std::string_view reply :
+         {std::string_view("\x1b[?62;4;22c"), std::string_view("\x1b[?1;2c")}) {
         const std::string bytes = std::string(before) + std::string(reply) + std::string(after);
         const pc::TerminalReplies replies = pc::ParseTerminalReplies(bytes);
         FUZZ_CHECK(replies.device_attributes, "the device attributes reply is found among keys");
