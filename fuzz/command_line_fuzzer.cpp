@@ -120,5 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     command::RunLine(dos, line);
     FUZZ_CHECK(tree.BesideIntact(), "nothing beside the drive changes");
     FUZZ_CHECK(tree.FilesKeptTheirDirectory(), "REN renames within a directory");
+    FUZZ_CHECK(fs::is_directory(tree.drive / "SUB"), "REN and DEL leave directories alone");
     return 0;
 }

@@ -1,8 +1,8 @@
 // DOS names and paths on a small host tree: long names, names that differ only in case,
-// characters outside code page 437, a directory with a blank in its name, a FIFO. The input
-// is a list of operations, each an operation byte and a name up to a line feed. Every name
-// DOS lists must be one that can be typed back and finds the same entry; no operation may
-// reach outside the drive's directory or hang on the FIFO.
+// characters outside code page 437, a directory with a blank in its name, a FIFO, links and a
+// read-only file. The input is a list of operations, each an operation byte and a name up to
+// a line feed. Every name DOS lists must be one that can be typed back and finds the same
+// entry; no operation may reach outside the drive's directory or hang on the FIFO.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -64,6 +64,12 @@ struct Tree {
         for (const char* name : kFiles) WriteText(drive / name, name);
         mkfifo((drive / "PIPE.MAC").c_str(), 0644);
         mkfifo((drive / "PICS" / "FIFO").c_str(), 0644);
+        // Links with absolute targets, so that a renamed or moved link still leads there.
+        fs::create_symlink(drive / "PICS" / "ONE.MAC", drive / "LINK.MAC");
+        fs::create_symlink(drive / "NOWHERE.MAC", drive / "DANGLING.MAC");
+        fs::create_directory_symlink(drive / "PICS" / "Sub Dir", drive / "SUBLINK");
+        WriteText(drive / "LOCKED.TXT", "LOCKED.TXT");
+        fs::permissions(drive / "LOCKED.TXT", fs::perms::owner_read | fs::perms::group_read);
         if (!fs::exists(outside)) {
             fs::create_directories(outside.parent_path());
             WriteText(outside, "outside");
@@ -79,6 +85,22 @@ struct Tree {
                              fs::directory_iterator()) == 1;
     }
 };
+
+// DOS changes only files: every directory stays where it was, and the read-only file keeps
+// what it holds wherever it has been renamed to.
+bool DirectoriesAndReadOnlyFileKept(const Tree& tree) {
+    for (const char* directory : {"PICS", "PICS/Sub Dir", "EMPTY"})
+        if (!fs::is_directory(fs::symlink_status(tree.drive / directory))) return false;
+    int locked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(tree.drive)) {
+        if (entry.is_symlink() || !entry.is_regular_file()) continue;
+        std::ifstream in(entry.path());
+        std::string text;
+        std::getline(in, text);
+        if (text == "LOCKED.TXT") ++locked;
+    }
+    return locked == 1;
+}
 
 bool Inside(const Tree& tree, const std::string& host_path) {
     const fs::path normal = fs::path(host_path).lexically_normal();
@@ -169,7 +191,8 @@ bool NamesFloppyDrive(std::string_view operand) {
                (name[0] == 'A' || name[0] == 'a' || name[0] == 'B' || name[0] == 'b');
     };
     const size_t split = operand.find('\x01');
-    return floppy(operand) || (split != std::string_view::npos && floppy(operand.substr(split + 1)));
+    return floppy(operand) ||
+           (split != std::string_view::npos && floppy(operand.substr(split + 1)));
 }
 
 bool ColonOutOfPlace(std::string_view name) {
@@ -275,5 +298,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     FUZZ_CHECK(tree.OutsideIntact(), "nothing outside the drive changes");
+    FUZZ_CHECK(DirectoriesAndReadOnlyFileKept(tree), "directories and a read-only file stay");
     return 0;
 }

@@ -52,7 +52,8 @@ void Pictures() {
     for (int y = 0; y < MonoBitmap::kHeight; ++y)
         for (int x = 0; x < MonoBitmap::kWidth; ++x)
             if ((x * 7 + y * 3) % 11 < 4 + (x / 8 + y) % 3) noise.Set(x, y, Ink::Black);
-    Seed("picture", "literals-past-the-buffer", macpaint::MacPaintFile(noise, MacBinaryPrefix::With));
+    Seed("picture", "literals-past-the-buffer",
+         macpaint::MacPaintFile(noise, MacBinaryPrefix::With));
     // Half the rows only, and a header alone.
     Bytes packed;
     for (int y = 0; y < 360; ++y) macpaint::PackBits(shapes.Row(y), packed);
