@@ -1,11 +1,11 @@
-#include "xterm/screen_picture.h"
+#include "support/x11/screen_picture.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace xterm_test {
+namespace x11_test {
 
 std::optional<ScreenPicture> ScreenPicture::Read(const std::string& png_path) {
     FILE* file = std::fopen(png_path.c_str(), "rb");
@@ -111,4 +111,4 @@ int FirstChangeDownColumn(const ScreenPicture& picture, int x, int from, int to)
     return -1;
 }
 
-}  // namespace xterm_test
+}  // namespace x11_test
