@@ -18,7 +18,7 @@ enum SlotState : int { kFree, kTaken, kCreating, kNamed };
 
 struct Slot {
     std::atomic<int> state{kFree};
-    char path[PATH_MAX];
+    char path[PATH_MAX] = {};
 };
 
 // Constant-initialised: the 4 MiB stay untouched until used.
