@@ -1,5 +1,7 @@
 #include "converter/picture/planar_pixel.h"
 
+#include <array>
+
 #include "pc/pc.h"
 
 namespace queldar {
@@ -17,7 +19,59 @@ uint16_t IndexAndValue(uint16_t index, uint16_t value) {
     return static_cast<uint16_t>((value & 0xFF) << 8 | index);
 }
 
+// Writes plane byte `value` with the bit mask `mask` at `offset` of the planes enabled by the
+// map mask. A partial byte first loads the latches, so its other bits keep what they hold.
+void WritePlaneByte(pc::Pc& pc, uint16_t offset, uint8_t mask, uint8_t value) {
+    if (mask != 0xFF) (void)pc.memory.Read(kVideoSegment, offset);
+    pc.memory.Write(kVideoSegment, offset, value);
+}
+
 }  // namespace
+
+void PlanarPixels(pc::Pc& pc, const uint8_t* colours, int columns, int rows) {
+    const int count = columns * rows;
+    if (count <= 0 || columns > 8 * kPlanarRowBytes) return;
+    PlanarPixel(pc, 0, 0, colours[0]);
+    if (count == 1) return;
+    const int last = count - 1;
+    const int row_bytes = (columns + 7) / 8;
+    // Each pixel is set once, so the planes end the same whatever the order of the writes:
+    // per row, each plane's bytes in turn with only that plane enabled. The bit mask leaves
+    // out the pixels beyond the row and the first and last pixel of the whole picture.
+    std::array<std::array<uint8_t, kPlanarRowBytes>, 4> planes;
+    std::array<uint8_t, kPlanarRowBytes> masks;
+    for (int r = 0; r < rows; ++r) {
+        planes = {};
+        masks = {};
+        for (int c = 0; c < columns; ++c) {
+            const int index = r * columns + c;
+            if (index == 0 || index == last) continue;
+            const uint8_t colour = colours[index];
+            const auto bit = static_cast<uint8_t>(0x80 >> (c % 8));
+            masks[c / 8] |= bit;
+            for (int p = 0; p < 4; ++p)
+                if (colour >> p & 1) planes[p][c / 8] |= bit;
+        }
+        const auto row_offset = static_cast<uint16_t>(kPlanarRowBytes * r);
+        for (int p = 0; p < 4; ++p) {
+            pc.video.OutWord(kSequencer, IndexAndValue(kMapMaskIndex, 1u << p));
+            uint8_t mask = 0xFF;
+            for (int i = 0; i < row_bytes; ++i) {
+                if (masks[i] == 0) continue;
+                if (masks[i] != mask) {
+                    mask = masks[i];
+                    pc.video.OutWord(kGraphicsController, IndexAndValue(kBitMaskIndex, mask));
+                }
+                WritePlaneByte(pc, static_cast<uint16_t>(row_offset + i), mask, planes[p][i]);
+            }
+            if (mask != 0xFF)
+                pc.video.OutWord(kGraphicsController, IndexAndValue(kBitMaskIndex, kAllBits));
+        }
+    }
+    pc.video.OutWord(kSequencer, IndexAndValue(kMapMaskIndex, kAllPlanes));
+    PlanarPixel(pc, static_cast<int16_t>(last % columns), static_cast<int16_t>(last / columns),
+                colours[last]);
+}
 
 void PlanarPixel(pc::Pc& pc, const int16_t& x, const int16_t& y, const int16_t& colour) {
     const auto offset = static_cast<uint16_t>(kPlanarRowBytes * y + x / 8);

@@ -18,4 +18,10 @@ constexpr int kPlanarRowBytes = 80;
 // sequencer index is 2 and the graphics controller index 8.
 void PlanarPixel(pc::Pc& pc, const int16_t& x, const int16_t& y, const int16_t& colour);
 
+// Sets the `columns` x `rows` pixels from the top left corner to `colours` (row after row,
+// 0 .. 15 each) and leaves the planes, the latches and the registers as PlanarPixel called
+// for each pixel in that order leaves them. The first and the last pixel go through
+// PlanarPixel; the pixels between are written a plane byte at a time.
+void PlanarPixels(pc::Pc& pc, const uint8_t* colours, int columns, int rows);
+
 }  // namespace queldar

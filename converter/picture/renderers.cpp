@@ -17,13 +17,10 @@ std::vector<uint8_t> ReadBitmap(const pc::Memory& memory, const FarAddress& bitm
     return bytes;
 }
 
-// The three 16-colour views: one PlanarPixel per screen pixel.
+// The three 16-colour views: the planes as one PlanarPixel per screen pixel leaves them.
 void DrawPlanarView(pc::Pc& pc, const FarAddress& bitmap, const BlockMapping& mapping) {
     const std::vector<uint8_t> pixels = ViewPixels(ReadBitmap(pc.memory, bitmap).data(), mapping);
-    const uint8_t* value = pixels.data();
-    for (int16_t r = 0; r < mapping.screen_rows; ++r)
-        for (int16_t c = 0; c < mapping.screen_columns; ++c)
-            PlanarPixel(pc, c, r, static_cast<int16_t>(*value++));
+    PlanarPixels(pc, pixels.data(), mapping.screen_columns, mapping.screen_rows);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "pc/pc.h"
 
 namespace queldar {
@@ -53,6 +56,58 @@ TEST_P(PlanarPixelTest, AnyPixelTakesExactlyTheNewColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SixteenColourModes, PlanarPixelTest, ::testing::Values(9, 12),
+                         [](const auto& info) { return "Mode" + std::to_string(info.param); });
+
+// Draws the same pixels over the same scattered planes once pixel by pixel and once with
+// PlanarPixels; the planes, the latches and every register must end the same.
+struct Area {
+    int columns, rows;
+};
+
+class PlanarPixelsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlanarPixelsTest, LeavesThePlanesLatchesAndRegistersAsPixelByPixel) {
+    const Area areas[] = {{1, 1},   {2, 1},   {1, 3},   {8, 1},   {9, 2}, {13, 5},
+                          {288, 4}, {360, 3}, {383, 2}, {640, 2}, {7, 9}};
+    std::mt19937 random(12);
+    for (const Area area : areas) {
+        SCOPED_TRACE(std::to_string(area.columns) + " x " + std::to_string(area.rows));
+        pc::Pc by_pixel, by_bytes;
+        ASSERT_TRUE(by_pixel.video.SetMode(GetParam()));
+        ASSERT_TRUE(by_bytes.video.SetMode(GetParam()));
+        // Pixels already on the screen, inside and beside the area.
+        for (int i = 0; i < 80 * 16; ++i) {
+            const auto word = static_cast<uint32_t>(random());
+            by_pixel.video.window().planes[i] = word;
+            by_bytes.video.window().planes[i] = word;
+        }
+        std::vector<uint8_t> colours(static_cast<size_t>(area.columns * area.rows));
+        for (uint8_t& colour : colours) colour = static_cast<uint8_t>(random() % 16);
+
+        for (int i = 0; i < area.columns * area.rows; ++i)
+            PlanarPixel(by_pixel, static_cast<int16_t>(i % area.columns),
+                        static_cast<int16_t>(i / area.columns), colours[i]);
+        PlanarPixels(by_bytes, colours.data(), area.columns, area.rows);
+
+        for (int i = 0; i < 0x10000; ++i)
+            ASSERT_EQ(by_bytes.video.window().planes[i], by_pixel.video.window().planes[i])
+                << "byte " << i;
+        EXPECT_EQ(by_bytes.video.window().latch, by_pixel.video.window().latch);
+        EXPECT_EQ(by_bytes.video.sequencer_index(), by_pixel.video.sequencer_index());
+        EXPECT_EQ(by_bytes.video.graphics_index(), by_pixel.video.graphics_index());
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ(by_bytes.video.sequencer_register(r), by_pixel.video.sequencer_register(r));
+        for (int r = 0; r < 9; ++r)
+            EXPECT_EQ(by_bytes.video.graphics_register(r), by_pixel.video.graphics_register(r));
+        // Spot checks against the colours themselves, not only against the other path.
+        EXPECT_EQ(by_bytes.video.PixelAttribute(0, 0), colours[0]);
+        EXPECT_EQ(by_bytes.video.PixelAttribute(area.columns - 1, area.rows - 1), colours.back());
+        EXPECT_EQ(by_bytes.video.PixelAttribute(area.columns / 2, area.rows / 2),
+                  colours[static_cast<size_t>(area.rows / 2 * area.columns + area.columns / 2)]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SixteenColourModes, PlanarPixelsTest, ::testing::Values(9, 12),
                          [](const auto& info) { return "Mode" + std::to_string(info.param); });
 
 }  // namespace
