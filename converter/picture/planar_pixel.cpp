@@ -1,6 +1,8 @@
 #include "converter/picture/planar_pixel.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "pc/pc.h"
 
@@ -17,6 +19,12 @@ constexpr uint16_t kAllBits = 0xFF;
 // A register write as one 16-bit port write: the index in the low byte, the value in the high.
 uint16_t IndexAndValue(uint16_t index, uint16_t value) {
     return static_cast<uint16_t>((value & 0xFF) << 8 | index);
+}
+
+// Bit p of each of the eight bytes of `eight`, the low byte's as bit 7 of the result. The
+// multiplier moves byte i's bit to bit 63 - i, each product term to a bit of its own.
+uint8_t GatherBit(uint64_t eight, int p) {
+    return static_cast<uint8_t>(((eight >> p) & 0x0101010101010101u) * 0x8040201008040201u >> 56);
 }
 
 // Writes plane byte `value` with the bit mask `mask` at `offset` of the planes enabled by the
@@ -41,16 +49,18 @@ void PlanarPixels(pc::Pc& pc, const uint8_t* colours, int columns, int rows) {
     std::array<std::array<uint8_t, kPlanarRowBytes>, 4> planes;
     std::array<uint8_t, kPlanarRowBytes> masks;
     for (int r = 0; r < rows; ++r) {
-        planes = {};
-        masks = {};
-        for (int c = 0; c < columns; ++c) {
-            const int index = r * columns + c;
-            if (index == 0 || index == last) continue;
-            const uint8_t colour = colours[index];
-            const auto bit = static_cast<uint8_t>(0x80 >> (c % 8));
-            masks[c / 8] |= bit;
-            for (int p = 0; p < 4; ++p)
-                if (colour >> p & 1) planes[p][c / 8] |= bit;
+        const uint8_t* row = colours + r * columns;
+        for (int i = 0; i < row_bytes; ++i) {
+            const int in_byte = std::min(8, columns - 8 * i);
+            uint64_t eight = 0;  // the byte's pixels, the leftmost in the low byte
+            std::memcpy(&eight, row + 8 * i, static_cast<size_t>(in_byte));
+            masks[i] = static_cast<uint8_t>(0xFF00 >> in_byte);
+            for (int p = 0; p < 4; ++p) planes[p][i] = GatherBit(eight, p);
+        }
+        if (r == 0) masks[0] &= 0x7F;
+        if (r == rows - 1) {
+            const int c = last % columns;
+            masks[c / 8] &= static_cast<uint8_t>(~(0x80 >> (c % 8)));
         }
         const auto row_offset = static_cast<uint16_t>(kPlanarRowBytes * r);
         for (int p = 0; p < 4; ++p) {
