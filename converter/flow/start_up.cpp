@@ -52,11 +52,9 @@ void RunStartUp(Environment& env, ConverterState& state, FlowObserver& observer)
     observer.AfterStartUpStep(9);
     console.SetTextView(6, 25);
     observer.AfterStartUpStep(10);
-    for (int i = 0; i <= kTableUpperIndex; ++i) {
-        program.WriteWord(state.picture_bitmap_table, i, 0);
-        program.WriteWord(state.file_data_table, i, 0);
-    }
-    for (int i = 0; i <= kPaletteUpperIndex; ++i) program.WriteWord(state.palette_table, i, 0);
+    program.ZeroWords(state.picture_bitmap_table);
+    program.ZeroWords(state.file_data_table);
+    program.ZeroWords(state.palette_table);
     observer.AfterStartUpStep(11);
     state.PictureBitmap = WordOneAddress(state.picture_bitmap_table);
     state.FileDataBuffer = WordOneAddress(state.file_data_table);

@@ -17,9 +17,22 @@ WordTable ProgramServices::ReserveWordTable(int upper_index) {
     uint16_t segment = 0;
     if (pc_.dos_memory.Allocate(pc::DosMemory::ParagraphsFor(bytes), segment) != 0)
         RaiseError(kOutOfMemory);
+    const WordTable table{segment, upper_index};
+    ZeroWords(table);
+    return table;
+}
+
+void ProgramServices::ZeroWords(const WordTable& table) {
+    const uint32_t bytes = (static_cast<uint32_t>(table.upper_index) + 1) * 2;
+    if (uint8_t* plain = pc_.memory.PlainBlock(table.segment, 0, bytes)) {
+        // Only the bytes that are not zero yet are written: pages of the PC's memory that the
+        // host has never mapped stay unmapped until the program fills the table.
+        for (uint32_t i = 0; i < bytes; ++i)
+            if (plain[i] != 0) plain[i] = 0;
+        return;
+    }
     for (uint32_t i = 0; i < bytes; ++i)
-        pc_.memory.WriteLinear(pc::LinearAddress(segment, 0) + i, 0);
-    return {segment, upper_index};
+        pc_.memory.WriteLinear(pc::LinearAddress(table.segment, 0) + i, 0);
 }
 
 void ProgramServices::WriteWord(const WordTable& table, int index, int16_t value) {

@@ -41,6 +41,8 @@ public:
 
     WordTable ReserveWordTable(int upper_index);  // error 7 when memory does not suffice
     void WriteWord(const WordTable& table, int index, int16_t value);
+    // Every word of the table set to 0, as WriteWord(table, i, 0) for each index would.
+    void ZeroWords(const WordTable& table);
 
     void InstallErrorHandler() { handler_installed_ = true; }
     bool handler_installed() const { return handler_installed_; }

@@ -209,5 +209,21 @@ TEST(ReserveWordTable, TablesFollowEachOtherFromSegment1000) {
     }
 }
 
+TEST(ZeroWords, ClearsEveryWordOfTheTableAndNothingBeyond) {
+    pc::Pc machine;
+    ProgramServices program(machine);
+    // One table in plain RAM, one reaching past 64 KiB from its segment.
+    for (const int upper_index : {26000, 40000}) {
+        SCOPED_TRACE(upper_index);
+        const WordTable table = program.ReserveWordTable(upper_index);
+        const uint32_t start = pc::LinearAddress(table.segment, 0);
+        const uint32_t bytes = (static_cast<uint32_t>(upper_index) + 1) * 2;
+        for (uint32_t i = 0; i <= bytes; ++i) machine.memory.WriteLinear(start + i, 0x5A);
+        program.ZeroWords(table);
+        for (uint32_t i = 0; i < bytes; ++i) ASSERT_EQ(machine.memory.ReadLinear(start + i), 0);
+        EXPECT_EQ(machine.memory.ReadLinear(start + bytes), 0x5A);
+    }
+}
+
 }  // namespace
 }  // namespace queldar
