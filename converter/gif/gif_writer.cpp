@@ -1,6 +1,8 @@
 #include "converter/gif/gif_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "converter/gif/code_stream_check.h"
@@ -38,12 +40,27 @@ void PutByte(Environment& env, const FarAddress& buffer, int index, uint8_t valu
     env.pc.memory.WriteLinear(LinearOf(buffer) + static_cast<uint32_t>(index), value);
 }
 
+// PutByte for bytes 0 .. count - 1, in place where the bytes lie in plain RAM.
+void PutBytes(Environment& env, const FarAddress& buffer, const uint8_t* bytes, int count) {
+    if (count <= 0) return;
+    const uint32_t start = LinearOf(buffer);
+    uint8_t* plain =
+        env.pc.memory.PlainBlock(static_cast<uint16_t>(start >> 4),
+                                 static_cast<uint16_t>(start & 0xF), static_cast<size_t>(count));
+    if (plain != nullptr) {
+        std::memcpy(plain, bytes, static_cast<size_t>(count));
+        return;
+    }
+    for (int i = 0; i < count; ++i) PutByte(env, buffer, i, bytes[i]);
+}
+
 void CapturePicture(Environment& env, const WorkPlaces& places, const FarAddress& buffer,
                     int16_t width, int16_t height) {
     pc::dos::ScopedHandle raw = CreateWorkFile(env, places.raw_file);
+    std::vector<uint8_t> row(static_cast<size_t>(std::max<int16_t>(width, 0)));
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            PutByte(env, buffer, x, static_cast<uint8_t>(env.graphics.ReadPixel(x, y) & 0xFF));
+        env.graphics.ReadPixelRow(y, width, row.data());
+        PutBytes(env, buffer, row.data(), width);
         WriteOrStop(env, raw, width, buffer);
     }
     raw.Close();

@@ -1,5 +1,7 @@
 #include "converter/machine/graphics.h"
 
+#include <span>
+
 #include "converter/machine/error_numbers.h"
 #include "converter/machine/program_services.h"
 #include "pc/pc.h"
@@ -9,6 +11,18 @@ namespace queldar {
 int16_t Graphics::ReadPixel(int x, int y) const {
     if (!pc_.video.graphics()) RaiseError(kIllegalFunctionCall);
     return static_cast<int16_t>(pc_.video.PixelAttribute(x, y));
+}
+
+void Graphics::ReadPixelRow(int y, int width, uint8_t* out) const {
+    if (width <= 0) return;
+    if (!pc_.video.graphics()) RaiseError(kIllegalFunctionCall);
+    const std::span<const uint8_t> pixels = pc_.video.Pixels();
+    const pc::ModeGeometry screen = pc_.video.geometry();
+    const bool on_screen = y >= 0 && y < screen.height;
+    for (int x = 0; x < width; ++x)
+        out[x] = on_screen && x < screen.width
+                     ? pixels[static_cast<size_t>(y) * screen.width + static_cast<size_t>(x)]
+                     : 0xFF;  // -1 beyond the screen
 }
 
 void Graphics::SetPaletteRegister(int attribute, int32_t colour) {

@@ -133,6 +133,30 @@ TEST_F(ConsoleTest, ReadPixelOutsideTheScreenAndInTextMode) {
     EXPECT_EQ(ErrorOf([&] { graphics.SetPaletteRegister(1, 64); }), 5);
 }
 
+// A row read at once gives the low bytes of the pixels read one by one, on every kind of
+// screen and beyond its edges.
+TEST_F(ConsoleTest, ReadPixelRowMatchesReadPixel) {
+    Graphics graphics(pc_);
+    uint8_t row[700];
+    EXPECT_EQ(ErrorOf([&] { graphics.ReadPixelRow(0, 8, row); }), 5);
+    for (const int mode : {12, 13}) {
+        SCOPED_TRACE(mode);
+        console_.SetScreenMode(mode);
+        const pc::ModeGeometry screen = pc_.video.geometry();
+        for (int y = 0; y < screen.height; y += 7)
+            for (int x = y % 5; x < screen.width; x += 3) pc_.video.PutPixel(x, y, (x + y) % 16);
+        for (const int y : {-1, 0, 7, screen.height - 1, screen.height}) {
+            const int width = screen.width + 9;
+            graphics.ReadPixelRow(y, width, row);
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(row[x], graphics.ReadPixel(x, y) & 0xFF) << x << ", " << y;
+        }
+        EXPECT_EQ(row[0], 0xFF);  // the row below the screen
+    }
+    graphics.ReadPixelRow(0, 8, row);
+    EXPECT_EQ(row[6], 6);  // mode 13: (6, 0) was set to 6
+}
+
 TEST_F(ConsoleTest, TwoCodeKeysArriveWhole) {
     display_->AddKeys({std::string{'\0', 35}, "h"});
     EXPECT_EQ(console_.ReadKey(), std::string("\0#", 2));
