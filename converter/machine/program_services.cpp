@@ -1,5 +1,8 @@
 #include "converter/machine/program_services.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "converter/machine/error_numbers.h"
 #include "pc/pc.h"
 
@@ -27,8 +30,12 @@ void ProgramServices::ZeroWords(const WordTable& table) {
     if (uint8_t* plain = pc_.memory.PlainBlock(table.segment, 0, bytes)) {
         // Only the bytes that are not zero yet are written: pages of the PC's memory that the
         // host has never mapped stay unmapped until the program fills the table.
-        for (uint32_t i = 0; i < bytes; ++i)
-            if (plain[i] != 0) plain[i] = 0;
+        for (uint32_t i = 0; i < bytes; i += 8) {
+            const size_t chunk = std::min<size_t>(8, bytes - i);
+            uint64_t word = 0;
+            std::memcpy(&word, plain + i, chunk);
+            if (word != 0) std::memset(plain + i, 0, chunk);
+        }
         return;
     }
     for (uint32_t i = 0; i < bytes; ++i)

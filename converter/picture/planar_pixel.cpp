@@ -53,7 +53,10 @@ void PlanarPixels(pc::Pc& pc, const uint8_t* colours, int columns, int rows) {
         for (int i = 0; i < row_bytes; ++i) {
             const int in_byte = std::min(8, columns - 8 * i);
             uint64_t eight = 0;  // the byte's pixels, the leftmost in the low byte
-            std::memcpy(&eight, row + 8 * i, static_cast<size_t>(in_byte));
+            if (in_byte == 8)
+                std::memcpy(&eight, row + 8 * i, 8);
+            else
+                std::memcpy(&eight, row + 8 * i, static_cast<size_t>(in_byte));
             masks[i] = static_cast<uint8_t>(0xFF00 >> in_byte);
             for (int p = 0; p < 4; ++p) planes[p][i] = GatherBit(eight, p);
         }

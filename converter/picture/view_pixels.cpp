@@ -66,6 +66,13 @@ std::vector<uint8_t> ViewPixels(const uint8_t* bitmap, const BlockMapping& mappi
             }
         }
         std::memcpy(column_whites.data(), eight_columns.data(), column_whites.size());
+        if (mapping.block_width == 2) {  // the 16-colour views, worth a loop of their own
+            for (int c = 0; c < mapping.screen_columns; ++c) {
+                const uint8_t* first = column_whites.data() + columns[c];
+                *out++ = static_cast<uint8_t>(first[0] + first[1]);
+            }
+            continue;
+        }
         for (int c = 0; c < mapping.screen_columns; ++c) {
             const uint8_t* first = column_whites.data() + columns[c];
             int count = 0;
