@@ -62,4 +62,38 @@ void Memory::WriteBlock(uint16_t segment, uint16_t offset, const void* source, s
     for (size_t i = 0; i < count; ++i) Write(segment, static_cast<uint16_t>(offset + i), in[i]);
 }
 
+const uint8_t* Memory::PlainLinear(uint32_t address, size_t count) const {
+    address &= kAddressSpaceBytes - 1;
+    if (count == 0 || count > kAddressSpaceBytes - address) return nullptr;
+    const uint64_t end = uint64_t{address} + count;
+    if (video_ && address < kVideoEnd && end > kVideoStart) return nullptr;
+    return ram_.data() + address;
+}
+
+void Memory::ReadLinearBlock(uint32_t address, void* destination, size_t count) const {
+    auto* out = static_cast<uint8_t*>(destination);
+    if (const uint8_t* plain = PlainLinear(address, count)) {
+        std::memcpy(out, plain, count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = ReadLinear(address + static_cast<uint32_t>(i));
+}
+
+void Memory::WriteLinearBlock(uint32_t address, const void* source, size_t count) {
+    const auto* in = static_cast<const uint8_t*>(source);
+    if (const uint8_t* plain = PlainLinear(address, count)) {
+        std::memcpy(const_cast<uint8_t*>(plain), in, count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) WriteLinear(address + static_cast<uint32_t>(i), in[i]);
+}
+
+void Memory::FillLinear(uint32_t address, uint8_t value, size_t count) {
+    if (const uint8_t* plain = PlainLinear(address, count)) {
+        std::memset(const_cast<uint8_t*>(plain), value, count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) WriteLinear(address + static_cast<uint32_t>(i), value);
+}
+
 }  // namespace pc

@@ -81,6 +81,12 @@ public:
     // read or written in place; nullptr for any other block.
     uint8_t* PlainBlock(uint16_t segment, uint16_t offset, size_t count);
 
+    // Blocks from a linear address on, as ReadLinear/WriteLinear byte after byte (wrapping at
+    // 1 MiB); copied in place when the whole block lies in plain RAM.
+    void ReadLinearBlock(uint32_t address, void* destination, size_t count) const;
+    void WriteLinearBlock(uint32_t address, const void* source, size_t count);
+    void FillLinear(uint32_t address, uint8_t value, size_t count);
+
     // Plain RAM is read and written in place, and so is the graphics window of the card's
     // current mode; only the rest of the video card's ranges take the slow way.
     uint8_t ReadLinear(uint32_t address) const {
@@ -122,6 +128,8 @@ private:
     bool IsVideo(uint32_t address) const {
         return video_ && address >= kVideoStart && address < kVideoEnd;
     }
+    // The block's bytes in place when they all lie in plain RAM without wrapping.
+    const uint8_t* PlainLinear(uint32_t address, size_t count) const;
     uint8_t ReadVideo(uint32_t address) const;
     void WriteVideo(uint32_t address, uint8_t value);
 

@@ -40,18 +40,10 @@ void PutByte(Environment& env, const FarAddress& buffer, int index, uint8_t valu
     env.pc.memory.WriteLinear(LinearOf(buffer) + static_cast<uint32_t>(index), value);
 }
 
-// PutByte for bytes 0 .. count - 1, in place where the bytes lie in plain RAM.
+// PutByte for bytes 0 .. count - 1.
 void PutBytes(Environment& env, const FarAddress& buffer, const uint8_t* bytes, int count) {
-    if (count <= 0) return;
-    const uint32_t start = LinearOf(buffer);
-    uint8_t* plain =
-        env.pc.memory.PlainBlock(static_cast<uint16_t>(start >> 4),
-                                 static_cast<uint16_t>(start & 0xF), static_cast<size_t>(count));
-    if (plain != nullptr) {
-        std::memcpy(plain, bytes, static_cast<size_t>(count));
-        return;
-    }
-    for (int i = 0; i < count; ++i) PutByte(env, buffer, i, bytes[i]);
+    if (count > 0)
+        env.pc.memory.WriteLinearBlock(LinearOf(buffer), bytes, static_cast<size_t>(count));
 }
 
 void CapturePicture(Environment& env, const WorkPlaces& places, const FarAddress& buffer,

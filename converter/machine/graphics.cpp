@@ -1,5 +1,7 @@
 #include "converter/machine/graphics.h"
 
+#include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "converter/machine/error_numbers.h"
@@ -19,10 +21,11 @@ void Graphics::ReadPixelRow(int y, int width, uint8_t* out) const {
     const std::span<const uint8_t> pixels = pc_.video.Pixels();
     const pc::ModeGeometry screen = pc_.video.geometry();
     const bool on_screen = y >= 0 && y < screen.height;
-    for (int x = 0; x < width; ++x)
-        out[x] = on_screen && x < screen.width
-                     ? pixels[static_cast<size_t>(y) * screen.width + static_cast<size_t>(x)]
-                     : 0xFF;  // -1 beyond the screen
+    const int inside = on_screen ? std::min(width, screen.width) : 0;
+    if (inside > 0)
+        std::memcpy(out, pixels.data() + static_cast<size_t>(y) * screen.width,
+                    static_cast<size_t>(inside));
+    std::memset(out + inside, 0xFF, static_cast<size_t>(width - inside));  // -1 beyond the screen
 }
 
 void Graphics::SetPaletteRegister(int attribute, int32_t colour) {

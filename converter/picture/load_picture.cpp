@@ -27,7 +27,7 @@ void ReadIntoBuffer(Environment& env, const ConverterState& state, int16_t handl
 
 void ClearBuffer(Environment& env, const ConverterState& state) {
     const uint32_t start = LinearOf(state.FileDataBuffer);
-    for (uint32_t i = 0; i < kWorkTableBytes; ++i) env.pc.memory.WriteLinear(start + i, 0);
+    env.pc.memory.FillLinear(start, 0, kWorkTableBytes);
 }
 
 // Reads the header over the start of FileDataBuffer and returns its length: the first 128

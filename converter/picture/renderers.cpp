@@ -13,7 +13,7 @@ constexpr int kMcgaRowBytes = 320;
 std::vector<uint8_t> ReadBitmap(const pc::Memory& memory, const FarAddress& bitmap) {
     std::vector<uint8_t> bytes(kWorkTableBytes);
     const uint32_t start = LinearOf(bitmap);
-    for (uint32_t i = 0; i < kBitmapBytes; ++i) bytes[i] = memory.ReadLinear(start + i);
+    memory.ReadLinearBlock(start, bytes.data(), kBitmapBytes);
     return bytes;
 }
 

@@ -31,11 +31,11 @@ UnpackedBytes UnpackBits(const uint8_t* source, uint8_t* destination) {
 void UnpackPicture(pc::Memory& memory, const FarAddress& source, const FarAddress& destination) {
     std::vector<uint8_t> data(kWorkTableBytes);
     const uint32_t from = LinearOf(source);
-    for (uint32_t i = 0; i < kWorkTableBytes; ++i) data[i] = memory.ReadLinear(from + i);
+    memory.ReadLinearBlock(from, data.data(), kWorkTableBytes);
     std::vector<uint8_t> bitmap(kWorkTableBytes);
     const UnpackedBytes unpacked = UnpackBits(data.data(), bitmap.data());
     const uint32_t to = LinearOf(destination);
-    for (uint32_t i = 0; i < unpacked.bitmap; ++i) memory.WriteLinear(to + i, bitmap[i]);
+    memory.WriteLinearBlock(to, bitmap.data(), unpacked.bitmap);
 }
 
 }  // namespace queldar

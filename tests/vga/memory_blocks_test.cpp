@@ -81,5 +81,30 @@ TEST(MemoryBlocksTest, BlocksIntoVideoMemoryGoThroughTheCard) {
     EXPECT_EQ(card.cell(0, 1), (TextCell{'i', 0x07}));
 }
 
+// Linear blocks run on over segment boundaries, wrap only at 1 MiB and reach the card byte by
+// byte where they touch its ranges.
+TEST(MemoryBlocksTest, LinearBlocksAsBytesOneByOne) {
+    VideoCard card;
+    Memory memory(&card);
+    ASSERT_TRUE(card.SetMode(13));
+    const std::vector<uint8_t> bytes = Counting(0x30, 0x80);
+    std::vector<uint8_t> back(bytes.size());
+    const uint32_t starts[] = {0x1FFF0, 0xFFFE8, 0x9FFF0, 0x1FFFF0};  // the last one is FFFF0
+    for (const uint32_t start : starts) {
+        SCOPED_TRACE(start);
+        memory.WriteLinearBlock(start, bytes.data(), bytes.size());
+        for (uint32_t i = 0; i < bytes.size(); ++i)
+            ASSERT_EQ(memory.ReadLinear((start + i) & 0xFFFFF), bytes[i]) << i;
+        memory.ReadLinearBlock(start, back.data(), back.size());
+        EXPECT_EQ(back, bytes);
+        memory.FillLinear(start, 0x3C, bytes.size());
+        for (uint32_t i = 0; i < bytes.size(); ++i)
+            ASSERT_EQ(memory.ReadLinear((start + i) & 0xFFFFF), 0x3C) << i;
+    }
+    EXPECT_EQ(card.PixelAttribute(0x1F, 0), 0x3C);  // A001F, through the card
+    EXPECT_EQ(memory.ReadLinear(0x0001F), 0x3C);    // FFFF0 + 0x2F wrapped to 0001F
+    EXPECT_EQ(memory.ReadLinear(0x00020), 0);
+}
+
 }  // namespace
 }  // namespace pc
