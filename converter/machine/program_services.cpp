@@ -30,12 +30,14 @@ void ProgramServices::ZeroWords(const WordTable& table) {
     if (uint8_t* plain = pc_.memory.PlainBlock(table.segment, 0, bytes)) {
         // Only the bytes that are not zero yet are written: pages of the PC's memory that the
         // host has never mapped stay unmapped until the program fills the table.
-        for (uint32_t i = 0; i < bytes; i += 8) {
-            const size_t chunk = std::min<size_t>(8, bytes - i);
-            uint64_t word = 0;
-            std::memcpy(&word, plain + i, chunk);
-            if (word != 0) std::memset(plain + i, 0, chunk);
+        uint32_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, plain + i, sizeof word);
+            if (word != 0) std::memset(plain + i, 0, sizeof word);
         }
+        for (; i < bytes; ++i)
+            if (plain[i] != 0) plain[i] = 0;
         return;
     }
     for (uint32_t i = 0; i < bytes; ++i)
