@@ -100,7 +100,9 @@ struct Extent {
     bool known = false;
 };
 
-Extent ExtentOf(const OpenFile& file) {
+// Only a drive with a capacity needs it: elsewhere nothing counts the room a write takes.
+Extent ExtentOf(const DosState& state, const OpenFile& file) {
+    if (!state.drives[static_cast<size_t>(file.drive)].capacity_bytes) return {};
     struct stat info {};
     const off_t position = lseek(file.fd, 0, SEEK_CUR);
     if (fstat(file.fd, &info) != 0 || position < 0) return {};
@@ -192,7 +194,7 @@ uint16_t Dos::Write(uint16_t handle, const void* buffer, uint16_t count, uint16_
     OpenFile* file = FileOf(*state_, handle);
     if (file == nullptr) return kInvalidHandle;
     if (file->access == kRead) return kAccessDenied;
-    const Extent extent = ExtentOf(*file);
+    const Extent extent = ExtentOf(*state_, *file);
     if (count == 0) {
         const off_t position = lseek(file->fd, 0, SEEK_CUR);
         if (position < 0 || ftruncate(file->fd, position) != 0)
