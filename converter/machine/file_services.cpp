@@ -82,7 +82,10 @@ void FileServices::ListFiles(std::string_view pattern) {
     const pc::dos::FreeSpace space = dos_.GetFreeSpace(drive + 1);
     const uint32_t free_bytes =
         uint32_t{space.sectors_per_cluster} * space.bytes_per_sector * space.free_clusters;
-    console_.PrintLine(" " + std::to_string(free_bytes) + " Bytes free");
+    std::string line(1, ' ');
+    line += std::to_string(free_bytes);
+    line += " Bytes free";
+    console_.PrintLine(line);
 }
 
 void FileServices::DeleteFiles(std::string_view name) {

@@ -1,0 +1,17 @@
+# What is installed, to the destinations that QueldarLayout.cmake chose. The samples are
+# installed by samples/, the man page by the converter's own rules.
+install(TARGETS queldar RUNTIME DESTINATION ${QUELDAR_PROGRAM_DESTINATION})
+install(PROGRAMS $<TARGET_FILE:zandokh> DESTINATION ${QUELDAR_MODULE_DESTINATION} RENAME zandokh.ovl)
+install(PROGRAMS $<TARGET_FILE:zandokd> DESTINATION ${QUELDAR_MODULE_DESTINATION} RENAME zandokd.ovl)
+install(PROGRAMS $<TARGET_FILE:command_processor>
+    DESTINATION ${QUELDAR_MODULE_DESTINATION} RENAME command.com)
+
+if(QUELDAR_LAYOUT STREQUAL "system")
+    install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    if(EXISTS ${PROJECT_SOURCE_DIR}/data/queldar.desktop)
+        install(FILES data/queldar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    endif()
+    if(EXISTS ${PROJECT_SOURCE_DIR}/data/queldar.svg)
+        install(FILES data/queldar.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    endif()
+endif()
