@@ -19,6 +19,7 @@ std::string Variable(const char* name) {
     return value ? value : "";
 }
 
+#ifdef QUELDAR_SYSTEM_LAYOUT
 // The directory of the running converter, where the installed files are found from.
 std::string ConverterDirectory() {
     char self[PATH_MAX];
@@ -27,6 +28,7 @@ std::string ConverterDirectory() {
     const std::string path(self, static_cast<size_t>(length));
     return path.substr(0, path.rfind('/'));
 }
+#endif
 
 }  // namespace
 
