@@ -110,6 +110,19 @@ TEST_F(InstalledPackage, InstallsRunsForAUserAndPurgesClean) {
           "/usr/share/doc/queldar/README.md"}) {
         EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
     }
+    // What other parts of the tree bring, once they are there.
+    const auto listed = [&](const std::string& prefix) {
+        return std::any_of(files.begin(), files.end(),
+                           [&](const std::string& file) { return file.starts_with(prefix); });
+    };
+    if (fs::exists(source + "/data/queldar.desktop"))
+        EXPECT_TRUE(listed("/usr/share/applications/queldar.desktop"));
+    if (fs::exists(source + "/data/queldar.svg"))
+        EXPECT_TRUE(listed("/usr/share/icons/hicolor/scalable/apps/queldar.svg"));
+    bool has_manual = false;
+    for (const auto& entry : fs::directory_iterator(source + "/docs"))
+        has_manual |= entry.path().filename().string().starts_with("queldar.1");
+    if (has_manual) EXPECT_TRUE(listed("/usr/share/man/man1/queldar.1"));
     // Stripped: no symbol table left in the converter.
     EXPECT_EQ(Shell("nm /usr/bin/queldar 2>&1 | grep -q 'no symbols'").status, 0);
 
