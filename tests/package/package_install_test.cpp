@@ -115,14 +115,18 @@ TEST_F(InstalledPackage, InstallsRunsForAUserAndPurgesClean) {
         return std::any_of(files.begin(), files.end(),
                            [&](const std::string& file) { return file.starts_with(prefix); });
     };
-    if (fs::exists(source + "/data/queldar.desktop"))
+    if (fs::exists(source + "/data/queldar.desktop")) {
         EXPECT_TRUE(listed("/usr/share/applications/queldar.desktop"));
-    if (fs::exists(source + "/data/queldar.svg"))
+    }
+    if (fs::exists(source + "/data/queldar.svg")) {
         EXPECT_TRUE(listed("/usr/share/icons/hicolor/scalable/apps/queldar.svg"));
+    }
     bool has_manual = false;
     for (const auto& entry : fs::directory_iterator(source + "/docs"))
         has_manual |= entry.path().filename().string().starts_with("queldar.1");
-    if (has_manual) EXPECT_TRUE(listed("/usr/share/man/man1/queldar.1"));
+    if (has_manual) {
+        EXPECT_TRUE(listed("/usr/share/man/man1/queldar.1"));
+    }
     // Stripped: no symbol table left in the converter.
     EXPECT_EQ(Shell("nm /usr/bin/queldar 2>&1 | grep -q 'no symbols'").status, 0);
 
