@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "converter/home/home_error.h"
 
@@ -42,12 +43,13 @@ void WriteAll(int fd, const char* data, size_t size, const std::string& path) {
 }
 
 // Calls `fill(fd, temporary path)` on a new file beside `name`, then renames it to `name`.
-// The temporary name is opened exclusively and without following links; a leftover of an
-// earlier, interrupted run is removed first (removing a link removes only the link).
+// The temporary name is opened exclusively and without following links; whatever is under
+// that name already is removed first (removing a link removes only the link).
 template <typename Fill>
 void ReplaceFile(const DirectoryHandle& directory, const std::string& name, unsigned mode,
                  Fill fill) {
-    const std::string temporary = ".new-" + name;
+    // Named after the process too: two first starts at once do not take each other's file.
+    const std::string temporary = ".new-" + name + "." + std::to_string(getpid());
     const std::string temporary_path = directory.path() + "/" + temporary;
     if (unlinkat(directory.fd(), temporary.c_str(), 0) != 0 && errno != ENOENT)
         Fail("cannot remove", temporary_path, errno);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -94,14 +95,15 @@ TEST_F(InstalledTree, ReplacesLinksInsteadOfWritingThroughThem) {
     WriteFile(elsewhere / "victim", "untouched");
     fs::create_directories(home());
     fs::create_symlink(elsewhere / "victim", home() / "command.com");
-    fs::create_symlink(elsewhere / "victim", home() / ".new-zandokd.ovl");  // a planted temporary
+    const std::string temporary = ".new-zandokd.ovl." + std::to_string(getpid());
+    fs::create_symlink(elsewhere / "victim", home() / temporary);  // a planted temporary
     fs::create_symlink(elsewhere / "victim", home() / queldar::home::kStampName);
 
     EXPECT_EQ(MakeProgramDirectory(installed(), home().string()), Outcome::Made);
     EXPECT_EQ(ReadFile(elsewhere / "victim"), Bytes("untouched"));
     EXPECT_FALSE(fs::is_symlink(home() / "command.com"));
     EXPECT_EQ(ReadFile(home() / "command.com"), Bytes("program command.com"));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(home() / ".new-zandokd.ovl")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(home() / temporary)));
 }
 
 TEST_F(InstalledTree, RefusesASamplesLinkToAnotherDirectory) {
