@@ -8,6 +8,8 @@ install(PROGRAMS $<TARGET_FILE:command_processor>
 
 if(QUELDAR_LAYOUT STREQUAL "system")
     install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # The README's pictures, where its links look for them.
+    install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
     if(EXISTS ${PROJECT_SOURCE_DIR}/data/queldar.desktop)
         install(FILES data/queldar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     endif()
