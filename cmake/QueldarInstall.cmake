@@ -5,6 +5,15 @@ install(PROGRAMS $<TARGET_FILE:zandokh> DESTINATION ${QUELDAR_MODULE_DESTINATION
 install(PROGRAMS $<TARGET_FILE:zandokd> DESTINATION ${QUELDAR_MODULE_DESTINATION} RENAME zandokd.ovl)
 install(PROGRAMS $<TARGET_FILE:command_processor>
     DESTINATION ${QUELDAR_MODULE_DESTINATION} RENAME command.com)
+# Renamed programs are installed as plain files, which install/strip and CPack leave alone.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program command.com zandokh.ovl zandokd.ovl)
+            execute_process(COMMAND \"${CMAKE_STRIP}\"
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUELDAR_MODULE_DESTINATION}/\${program}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
 
 if(QUELDAR_LAYOUT STREQUAL "system")
     install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})

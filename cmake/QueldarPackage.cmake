@@ -10,9 +10,9 @@ set(CPACK_PACKAGE_VENDOR "The QUELDAR developers")
 set(CPACK_PACKAGE_CONTACT "The QUELDAR developers <queldar@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "QUELDAR shows a MacPaint picture reduced to grey levels in one of four views and saves\n"
-    "what it shows as a GIF file. It runs on a stand-in DOS PC of its own, drawn in the\n"
-    "terminal.")
+    "QUELDAR shows a MacPaint picture reduced to grey levels in one of four\n"
+    "views and saves what it shows as a GIF file. It runs on a stand-in DOS PC\n"
+    "of its own, drawn in the terminal.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)

@@ -57,10 +57,20 @@ bool EnterUserProgramDirectory(std::string& problem) {
     }
     const InstalledFiles installed{converter + "/" QUELDAR_PROGRAMS_FROM_CONVERTER,
                                    converter + "/" QUELDAR_SAMPLES_FROM_CONVERTER, QUELDAR_VERSION};
-    const std::string directory = UserProgramDirectory();
+    std::string directory = UserProgramDirectory();
     if (directory.empty()) {
         problem = "set QUELDAR_HOME or HOME: there is nowhere to make the program directory.";
         return false;
+    }
+    // Absolute, so that COMSPEC still names the command processor once the directory is the
+    // current one.
+    if (directory[0] != '/') {
+        char here[PATH_MAX];
+        if (!getcwd(here, sizeof here)) {
+            problem = std::string("cannot tell the current directory: ") + std::strerror(errno);
+            return false;
+        }
+        directory = std::string(here) + "/" + directory;
     }
     try {
         if (MakeProgramDirectory(installed, directory) == Outcome::Made) {

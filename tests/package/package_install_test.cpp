@@ -127,8 +127,13 @@ TEST_F(InstalledPackage, InstallsRunsForAUserAndPurgesClean) {
     if (has_manual) {
         EXPECT_TRUE(listed("/usr/share/man/man1/queldar.1"));
     }
-    // Stripped: no symbol table left in the converter.
-    EXPECT_EQ(Shell("nm /usr/bin/queldar 2>&1 | grep -q 'no symbols'").status, 0);
+    // Stripped: no symbol table left in any program, the renamed ones included.
+    for (const char* program :
+         {"/usr/bin/queldar", "/usr/libexec/queldar/command.com",
+          "/usr/libexec/queldar/zandokh.ovl", "/usr/libexec/queldar/zandokd.ovl"}) {
+        EXPECT_EQ(Shell(std::string("nm ") + program + " 2>&1 | grep -q 'no symbols'").status, 0)
+            << program << " is not stripped";
+    }
 
     if (fs::exists(source + "/converter/cli")) {
         const ProcessResult version = AsUser({"queldar", "--version"}, kUserHome);
