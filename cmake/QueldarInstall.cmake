@@ -17,6 +17,13 @@ install(CODE "
 
 if(QUELDAR_LAYOUT STREQUAL "system")
     install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # Debian wants every package's changelog compressed beside its copyright.
+    # gzip -9n: the best compression and no time stamp, so that the file is reproducible.
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+        COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${PROJECT_BINARY_DIR}/changelog.gz
+        DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+    add_custom_target(changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
     # The README's pictures, where its links look for them.
     install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
     if(EXISTS ${PROJECT_SOURCE_DIR}/data/queldar.desktop)
