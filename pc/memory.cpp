@@ -1,5 +1,7 @@
 #include "pc/memory.h"
 
+#include <cstring>
+
 namespace pc {
 namespace {
 
@@ -9,7 +11,7 @@ constexpr uint32_t kTextBufferStart = 0xB8000;
 
 }  // namespace
 
-Memory::Memory(VideoMemory* video) : video_(video), ram_(kAddressSpaceBytes, 0) {}
+Memory::Memory(VideoMemory* video) : video_(video), ram_(kAddressSpaceBytes) {}
 
 uint8_t Memory::ReadVideo(uint32_t address) const {
     // A read of planar video memory loads the card's latches: the card is not part of this
@@ -31,14 +33,32 @@ void Memory::WriteVideo(uint32_t address, uint8_t value) {
     }
 }
 
+uint8_t* Memory::PlainBlock(uint16_t segment, uint16_t offset, size_t count) {
+    if (count == 0 || offset + count > 0x10000) return nullptr;
+    const uint32_t start = LinearAddress(segment, offset);
+    const uint32_t end = start + static_cast<uint32_t>(count);  // one past the last byte
+    if (end > kAddressSpaceBytes) return nullptr;               // wraps at 1 MiB
+    if (video_ && start < kGraphicsWindowStart + 0x20000 && end > kGraphicsWindowStart)
+        return nullptr;
+    return ram_.data() + start;
+}
+
 // Within one block the offset wraps at 64 KiB, as a real-mode string move does.
 void Memory::ReadBlock(uint16_t segment, uint16_t offset, void* destination, size_t count) const {
     auto* out = static_cast<uint8_t*>(destination);
+    if (const uint8_t* plain = const_cast<Memory*>(this)->PlainBlock(segment, offset, count)) {
+        std::memcpy(out, plain, count);
+        return;
+    }
     for (size_t i = 0; i < count; ++i) out[i] = Read(segment, static_cast<uint16_t>(offset + i));
 }
 
 void Memory::WriteBlock(uint16_t segment, uint16_t offset, const void* source, size_t count) {
     const auto* in = static_cast<const uint8_t*>(source);
+    if (uint8_t* plain = PlainBlock(segment, offset, count)) {
+        std::memcpy(plain, in, count);
+        return;
+    }
     for (size_t i = 0; i < count; ++i) Write(segment, static_cast<uint16_t>(offset + i), in[i]);
 }
 

@@ -41,8 +41,13 @@ void DosRoutines::OpenHandle(const std::string& name, const int16_t& access, con
 void DosRoutines::ReadFarBlock(const int16_t& handle, const int32_t& count, const int16_t& segment,
                                const int16_t& offset) {
     const auto bytes = static_cast<uint16_t>(count);
-    std::vector<uint8_t> buffer(bytes);
     uint16_t read = 0;
+    // Into plain RAM in place, as DOS reads; video memory or a wrapping block byte by byte.
+    if (uint8_t* target = pc_.memory.PlainBlock(Unsigned(segment), Unsigned(offset), bytes)) {
+        dos_.Read(Unsigned(handle), target, bytes, read);
+        return;
+    }
+    std::vector<uint8_t> buffer(bytes);
     if (dos_.Read(Unsigned(handle), buffer.data(), bytes, read) != 0) return;
     pc_.memory.WriteBlock(Unsigned(segment), Unsigned(offset), buffer.data(), read);
 }
@@ -56,9 +61,14 @@ void DosRoutines::WriteFarBlock(const int16_t& handle, const int32_t& count, con
 void DosRoutines::WriteFarBlock(const int16_t& handle, const int32_t& count, const int16_t& segment,
                                 const int16_t& offset, int32_t& written) {
     const auto bytes = static_cast<uint16_t>(count);
+    uint16_t done = 0;
+    if (const uint8_t* source = pc_.memory.PlainBlock(Unsigned(segment), Unsigned(offset), bytes)) {
+        if (dos_.Write(Unsigned(handle), source, bytes, done) != 0) done = 0;
+        written = done;
+        return;
+    }
     std::vector<uint8_t> buffer(bytes);
     pc_.memory.ReadBlock(Unsigned(segment), Unsigned(offset), buffer.data(), bytes);
-    uint16_t done = 0;
     if (dos_.Write(Unsigned(handle), buffer.data(), bytes, done) != 0) done = 0;
     written = done;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "pc/codepage437.h"
 
@@ -51,6 +52,14 @@ std::string CellGlyphs::FontsDirectory() {
     const char* chosen = std::getenv("PC_CONSOLE_FONTS");
     if (chosen && *chosen) return chosen;
     return QUELDAR_CONSOLE_FONTS;
+}
+
+CellGlyphs& CellGlyphs::Shared() {
+    static std::map<std::string, std::unique_ptr<CellGlyphs>> loaded;
+    const std::string directory = FontsDirectory();
+    std::unique_ptr<CellGlyphs>& glyphs = loaded[directory];
+    if (!glyphs) glyphs = std::make_unique<CellGlyphs>(directory);
+    return *glyphs;
 }
 
 const CellShape& CellGlyphs::Shape(uint8_t character, int cell_width, int cell_height) {

@@ -30,6 +30,9 @@ public:
 
     // PC_CONSOLE_FONTS when set, otherwise where the build found the console fonts.
     static std::string FontsDirectory();
+    // The fonts of FontsDirectory(), read the first time they are asked for and then shared
+    // by everything in the process that draws text cells.
+    static CellGlyphs& Shared();
 
     // The shape of `character` in a cell of the given size (width 1 .. 8, height 1 .. 16).
     const CellShape& Shape(uint8_t character, int cell_width, int cell_height);

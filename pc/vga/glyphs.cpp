@@ -5,30 +5,21 @@
 
 namespace pc {
 
-// The fonts are read when the first cell is drawn in a graphics mode, so a program that stays
-// in text mode never touches them.
-struct GlyphPainter::Fonts {
-    CellGlyphs glyphs{CellGlyphs::FontsDirectory()};
-};
-
 GlyphPainter::GlyphPainter() = default;
 
 GlyphPainter::~GlyphPainter() = default;
 
 void GlyphPainter::Draw(VideoCard& card, int row, int column, uint8_t character, int colour) {
     if (!card.graphics()) return;
-    if (!fonts_) fonts_ = std::make_unique<Fonts>();
+    // The fonts are read when the first cell is drawn in a graphics mode, so a program that
+    // stays in text mode never touches them.
+    if (!glyphs_) glyphs_ = &CellGlyphs::Shared();
     const ModeGeometry geometry = card.geometry();
-    const CellShape& shape =
-        fonts_->glyphs.Shape(character, geometry.cell_width, geometry.cell_height);
+    const CellShape& shape = glyphs_->Shape(character, geometry.cell_width, geometry.cell_height);
     const int left = column * geometry.cell_width;
     const int top = row * geometry.cell_height;
-    for (int y = 0; y < geometry.cell_height; ++y) {
-        for (int x = 0; x < geometry.cell_width; ++x) {
-            const bool ink = (shape[y] >> (7 - x)) & 1;
-            card.PutPixel(left + x, top + y, ink ? colour : 0);
-        }
-    }
+    card.PutGlyphRows(left, top, geometry.cell_width,
+                      std::span<const uint8_t>(shape.data(), geometry.cell_height), colour);
 }
 
 }  // namespace pc

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 namespace pc {
 
+class CellGlyphs;
 class VideoCard;
 
 class GlyphPainter {
@@ -21,8 +21,7 @@ public:
     void Draw(VideoCard& card, int row, int column, uint8_t character, int colour);
 
 private:
-    struct Fonts;
-    std::unique_ptr<Fonts> fonts_;  // loaded on first use
+    CellGlyphs* glyphs_ = nullptr;  // the shared fonts, from the first cell drawn on
 };
 
 }  // namespace pc

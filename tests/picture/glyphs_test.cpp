@@ -179,6 +179,10 @@ TEST(GlyphPainterTest, FontsDirectoryComesFromTheEnvironment) {
         for (int x = 0; x < 8; ++x)
             ASSERT_EQ(card.PixelAttribute(x, y), (box[y] >> (7 - x)) & 1 ? 15 : 0) << x << "," << y;
     EXPECT_EQ(CellGlyphs::FontsDirectory(), kFonts);
+    // Every card draws with the one copy of the fonts of a directory.
+    CellGlyphs& shared = CellGlyphs::Shared();
+    EXPECT_EQ(&CellGlyphs::Shared(), &shared);
+    EXPECT_EQ(shared.fonts_loaded(), 3);
 }
 
 }  // namespace

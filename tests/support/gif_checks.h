@@ -43,19 +43,25 @@ inline std::array<uint8_t, 3> Scaled(pc::Rgb6 colour) {
     return {scale(colour.red), scale(colour.green), scale(colour.blue)};
 }
 
+// DAC entries 5 .. 15 as a 16-colour mode set leaves them (the EGA colour codes 5 .. 15), in
+// 8-bit levels.
+inline const std::array<uint8_t, 3> kEgaModeDac[11] = {
+    {170, 0, 170}, {170, 170, 0}, {170, 170, 170}, {0, 0, 85},     {0, 0, 255},    {0, 170, 85},
+    {0, 170, 255}, {170, 0, 85},  {170, 0, 255},   {170, 170, 85}, {170, 170, 255}};
+
 // The colour table that the view's PaletteTable holds in a fresh run.
 inline std::vector<std::array<uint8_t, 3>> ExpectedColours(const View& view) {
     std::vector<std::array<uint8_t, 3>> colours(16, {0, 0, 0});
     if (view.mode == 12) {
         const uint8_t greys[] = {0, 65, 130, 190, 255};
-        for (int i = 0; i < 16; ++i)
-            colours[i] = i < 5 ? std::array<uint8_t, 3>{greys[i], greys[i], greys[i]}
-                               : Scaled(pc::VideoCard::EgaColour(i));
+        for (int i = 0; i < 5; ++i) colours[i] = {greys[i], greys[i], greys[i]};
+        for (int i = 5; i < 16; ++i) colours[i] = kEgaModeDac[i - 5];
     } else if (view.mode == 13) {
         const uint8_t levels[] = {0, 5, 10, 16, 21, 26, 32, 37, 42, 47, 52, 58, 63};
-        for (int i = 0; i < 16; ++i)
-            colours[i] = i < 13 ? Scaled({levels[i], levels[i], levels[i]})
-                                : Scaled(pc::VideoCard::TextColour(i));
+        for (int i = 0; i < 13; ++i) colours[i] = Scaled({levels[i], levels[i], levels[i]});
+        colours[13] = {255, 85, 255};
+        colours[14] = {255, 255, 85};
+        colours[15] = {255, 255, 255};
     } else if (std::string(view.name) == "E7") {
         colours[1] = Scaled({0, 21, 21});
         colours[2] = Scaled({0, 42, 42});
@@ -74,7 +80,7 @@ inline std::vector<std::array<uint8_t, 3>> ExpectedColours(const View& view) {
 // colours the 640 x 480 mode set left in the DAC.
 inline std::vector<std::array<uint8_t, 3>> EgaColoursAfterAVgaView(const View& ega_view) {
     std::vector<std::array<uint8_t, 3>> colours = ExpectedColours(ega_view);
-    for (int i = 5; i < 16; ++i) colours[i] = Scaled(pc::VideoCard::EgaColour(i));
+    for (int i = 5; i < 16; ++i) colours[i] = kEgaModeDac[i - 5];
     return colours;
 }
 

@@ -1,0 +1,36 @@
+// The 80 x 25 text cells of the B800 buffer: a character and an attribute byte each.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+struct TextCell {
+    uint8_t character = ' ';
+    uint8_t attribute = 0x07;  // bits 0..3 foreground, 4..6 background, 7 blink
+    friend bool operator==(const TextCell&, const TextCell&) = default;
+};
+
+class TextCells {
+public:
+    static constexpr int kColumns = 80;
+    static constexpr int kRows = 25;
+    static constexpr int kCount = kColumns * kRows;
+
+    void Clear() { cells_.fill(TextCell{}); }
+    TextCell at(int row, int column) const { return cells_.at(row * kColumns + column); }
+    TextCell& at(int row, int column) { return cells_.at(row * kColumns + column); }
+
+    // B800:offset, two bytes per cell, character first; 0 beyond the last cell.
+    uint8_t Byte(uint16_t offset) const {
+        const int index = offset / 2;
+        if (index >= kCount) return 0;
+        return offset % 2 ? cells_[index].attribute : cells_[index].character;
+    }
+
+private:
+    std::array<TextCell, kCount> cells_{};
+};
+
+}  // namespace pc

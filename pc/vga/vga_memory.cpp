@@ -1,0 +1,60 @@
+#include "pc/vga/vga_memory.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace pc {
+namespace {
+
+// For a plane byte, its eight pixels as the low bits of eight bytes, leftmost (bit 7) first
+// in memory order.
+constexpr std::array<uint64_t, 256> MakeSpreadBits() {
+    std::array<uint64_t, 256> table{};
+    for (int value = 0; value < 256; ++value)
+        for (int pixel = 0; pixel < 8; ++pixel)
+            if (value & (0x80 >> pixel)) table[value] |= uint64_t{1} << (8 * pixel);
+    return table;
+}
+constexpr std::array<uint64_t, 256> kSpreadBits = MakeSpreadBits();
+static_assert(std::endian::native == std::endian::little, "eight pixels are stored as one word");
+
+}  // namespace
+
+VgaMemory::VgaMemory() : planes_(kBytes), linear_(kBytes) {}
+
+VgaMemory::~VgaMemory() = default;
+
+void VgaMemory::ClearPlanes() {
+    std::memset(planes_.data(), 0, planes_.size() * sizeof(uint32_t));
+}
+
+void VgaMemory::ClearLinear() {
+    std::memset(linear_.data(), 0, linear_.size());
+}
+
+std::span<const uint8_t> VgaMemory::Chunky(int width, int height, uint64_t generation) const {
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (!chunky_ || chunky_->size() < count)
+        chunky_ = std::make_unique<ZeroedBuffer<uint8_t>>(count);
+    else if (chunky_generation_ == generation && chunky_width_ == width && chunky_height_ == height)
+        return {chunky_->data(), count};
+    uint8_t* out = chunky_->data();
+    const int row_bytes = width / 8;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = planes_.data() + y * kPlanarRowBytes;
+        for (int i = 0; i < row_bytes; ++i, out += 8) {
+            const uint32_t word = row[i];
+            const uint64_t pixels =
+                kSpreadBits[PlaneByte(word, 0)] | kSpreadBits[PlaneByte(word, 1)] << 1 |
+                kSpreadBits[PlaneByte(word, 2)] << 2 | kSpreadBits[PlaneByte(word, 3)] << 3;
+            std::memcpy(out, &pixels, sizeof pixels);
+        }
+    }
+    chunky_generation_ = generation;
+    chunky_width_ = width;
+    chunky_height_ = height;
+    return {chunky_->data(), count};
+}
+
+}  // namespace pc

@@ -1,0 +1,108 @@
+// Every sample picture converted in every view, against the files kept beside this test: the
+// GIF byte for byte, and the screen of the view (its indices and colours) as the screenshot
+// shows it. `cmake --build --preset default --target golden_files` writes them again from the
+// programs just built (QUELDAR_WRITE_GOLDEN=1 makes this test write instead of compare).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "golden/golden_files.h"
+#include "support/gif_checks.h"
+#include "support/program_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using golden::GoldenDir;
+using golden::SourceDir;
+using golden::Writing;
+using test_support::kViews;
+using test_support::ProgramDirectory;
+using test_support::TempDir;
+using test_support::View;
+
+const char* const kSamples[] = {"LETTERS", "LINEART", "RAMPS", "SHAPES"};
+
+struct Case {
+    std::string sample;
+    View view;
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.sample << " in view " << c.view.name;
+}
+
+std::vector<Case> AllCases() {
+    std::vector<Case> cases;
+    for (const char* sample : kSamples)
+        for (const View& view : kViews) cases.push_back({sample, view});
+    return cases;
+}
+
+// The last screenshot of the view's size.
+fs::path ViewScreenshotPath(const fs::path& directory, const View& view) {
+    std::vector<fs::path> pictures;
+    for (const auto& entry : fs::directory_iterator(directory)) pictures.push_back(entry.path());
+    std::sort(pictures.begin(), pictures.end());
+    fs::path found;
+    for (const fs::path& picture : pictures) {
+        const test_support::IndexedPng png = test_support::ReadIndexedPng(picture.string());
+        if (png.ok && png.width == view.screen_width && png.height == view.screen_height)
+            found = picture;
+    }
+    return found;
+}
+
+class GoldenTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(GoldenTest, GifBytesAndScreenAreAsKept) {
+    const Case& c = GetParam();
+    ASSERT_FALSE(SourceDir().empty()) << "QUELDAR_SOURCE_DIR is not set";
+    ProgramDirectory program;
+    TempDir screenshots;
+    fs::copy_file(SourceDir() / "samples" / (c.sample + ".MAC"), program / (c.sample + ".MAC"));
+    const std::string name = golden::LowerCase(c.sample);
+    const auto result = program.Run(" hn" + name + ".mac\nout.gif\nny" + c.view.keys + "q",
+                                    {{"PC_SCREENSHOT", screenshots.str()}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const fs::path screen = ViewScreenshotPath(screenshots.path(), c.view);
+    ASSERT_FALSE(screen.empty()) << "no screenshot of the view";
+
+    const std::string stem = c.sample + "-" + c.view.name;
+    const fs::path gif_golden = GoldenDir() / (stem + ".gif");
+    const fs::path screen_golden = GoldenDir() / (stem + ".png");
+    if (Writing()) {
+        fs::create_directories(GoldenDir());
+        fs::copy_file(program / "out.gif", gif_golden, fs::copy_options::overwrite_existing);
+        fs::copy_file(screen, screen_golden, fs::copy_options::overwrite_existing);
+        return;
+    }
+
+    ASSERT_TRUE(fs::exists(gif_golden)) << gif_golden;
+    EXPECT_TRUE(test_support::ReadFile(program / "out.gif") == test_support::ReadFile(gif_golden))
+        << "the GIF differs from " << gif_golden;
+
+    const test_support::IndexedPng shown = test_support::ReadIndexedPng(screen.string());
+    const test_support::IndexedPng kept = test_support::ReadIndexedPng(screen_golden.string());
+    ASSERT_TRUE(kept.ok) << screen_golden;
+    EXPECT_EQ(shown.width, kept.width);
+    EXPECT_EQ(shown.height, kept.height);
+    EXPECT_EQ(shown.palette, kept.palette);
+    ASSERT_EQ(shown.indices.size(), kept.indices.size());
+    size_t differences = 0, first = 0;
+    for (size_t i = shown.indices.size(); i-- > 0;)
+        if (shown.indices[i] != kept.indices[i]) ++differences, first = i;
+    EXPECT_EQ(differences, 0u) << "first at x " << first % static_cast<size_t>(kept.width) << " y "
+                               << first / static_cast<size_t>(kept.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(SamplesAndViews, GoldenTest, ::testing::ValuesIn(AllCases()),
+                         [](const auto& info) {
+                             return info.param.sample + "_" + info.param.view.name;
+                         });
+
+}  // namespace
