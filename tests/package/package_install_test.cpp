@@ -169,6 +169,14 @@ TEST_F(InstalledPackage, InstallsRunsForAUserAndPurgesClean) {
     EXPECT_EQ(second.err, "");
     EXPECT_TRUE(fs::is_regular_file(home / "ramps.gif"));
 
+    // A program directory the user cannot make is a setting to mend, not a crash.
+    const ProcessResult refused =
+        AsUser({"QUELDAR_HOME=/usr/share/queldar/mine", "queldar"}, kUserHome, "q");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("queldar: cannot make the program directory: "), std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(fs::exists("/usr/share/queldar/mine"));
+
     const ProcessResult purged =
         Shell("DEBIAN_FRONTEND=noninteractive apt-get purge -y -o DPkg::Lock::Timeout=300 queldar");
     ASSERT_EQ(purged.status, 0) << purged.out << purged.err;
