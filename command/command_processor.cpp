@@ -13,27 +13,22 @@
 
 namespace command {
 
-void RunLine(pc::dos::Dos& dos, std::string_view line) {
+int RunLine(pc::dos::Dos& dos, std::string_view line) {
     std::vector<std::string> words = SplitWords(line);
-    if (words.empty()) return;
+    if (words.empty()) return 0;
     const std::string name = words.front();
     words.erase(words.begin());
     const std::string upper = pc::dos::DosUpper(name);
-    if (upper == "REN" || upper == "RENAME") {
-        RenameFile(dos, words);
-        return;
-    }
-    if (upper == "DEL" || upper == "ERASE") {
-        DeleteFiles(dos, words);
-        return;
-    }
+    if (upper == "REN" || upper == "RENAME") return RenameFile(dos, words) ? 0 : kCommandFailed;
+    if (upper == "DEL" || upper == "ERASE") return DeleteFiles(dos, words) ? 0 : kCommandFailed;
     try {
-        if (StartProgram(dos, name, words) == Started::kYes) return;
+        if (const std::optional<int> status = StartProgram(dos, name, words)) return *status;
     } catch (const pc::NumberedError& error) {
         SayDiskError(dos, error.number(), name);
-        return;
+        return kCommandFailed;
     }
     Say("There is no command or program named " + name + ".");
+    return kCommandFailed;
 }
 
 }  // namespace command

@@ -9,6 +9,8 @@ class Dos;
 
 namespace command {
 
-void RunLine(pc::dos::Dos& dos, std::string_view line);
+// Returns the command's exit status: 0 when it did what it was asked, the program's own
+// status for a program, program_start.h's statuses otherwise.
+int RunLine(pc::dos::Dos& dos, std::string_view line);
 
 }  // namespace command

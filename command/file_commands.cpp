@@ -2,6 +2,7 @@
 
 #include "command/messages.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/scoped.h"
 #include "pc/errors.h"
 
 namespace command {
@@ -25,105 +26,112 @@ bool HasWildcard(const std::string& name) {
 }
 
 bool Exists(Dos& dos, const std::string& name) {
-    pc::dos::FindRecord record;
-    pc::dos::FindRecord* kept = dos.disk_transfer_area();
-    dos.set_disk_transfer_area(&record);
-    const bool found = dos.FindFirst(name, pc::dos::kDirectory) == pc::dos::kOk;
-    dos.set_disk_transfer_area(kept);
-    return found;
+    const pc::dos::ScopedSearchRecord search(dos);
+    return dos.FindFirst(name, pc::dos::kDirectory) == pc::dos::kOk;
 }
 
-void Rename(Dos& dos, const std::string& old_name, const std::string& new_name) {
+// Says why and returns false when the file was not renamed.
+bool Rename(Dos& dos, const std::string& old_name, const std::string& new_name) {
     if (HasWildcard(old_name) || HasWildcard(new_name)) {
         Say("REN renames one file: no * or ? in its names.");
-        return;
+        return false;
     }
     if (!IsBareName(new_name)) {
         Say("The new name must be a bare file name, without drive or directory.");
-        return;
+        return false;
     }
     if (!pc::dos::IsValidDosName(old_name) || !pc::dos::IsValidDosName(new_name)) {
         Say("A file name may not hold control characters or double quotes.");
-        return;
+        return false;
     }
     const std::string full_new_name = DirectoryPartOf(old_name) + new_name;
     switch (dos.Rename(old_name, full_new_name)) {
         case pc::dos::kOk:
-            return;
+            return true;
         case pc::dos::kFileNotFound:
             Say("There is no file " + old_name + ".");
-            return;
+            return false;
         case pc::dos::kPathNotFound:
             Say("There is no directory for " + old_name + ".");
-            return;
+            return false;
         default:
             break;
     }
     if (Exists(dos, full_new_name)) {
         Say(new_name + " exists already; nothing was renamed.");
-        return;
+        return false;
     }
     Say(old_name + " could not be renamed.");
+    return false;
 }
 
-void Delete(Dos& dos, const std::string& pattern) {
+// Says why and returns false when a match stays or nothing matched.
+bool Delete(Dos& dos, const std::string& pattern) {
     if (!pc::dos::IsValidDosPattern(pattern)) {
         Say("A file name may not hold control characters or double quotes.");
-        return;
+        return false;
     }
     // Every match is found first, so deleting cannot disturb the search.
     std::vector<pc::dos::FindRecord> found;
-    pc::dos::FindRecord record;
-    pc::dos::FindRecord* kept = dos.disk_transfer_area();
-    dos.set_disk_transfer_area(&record);
-    uint16_t result = dos.FindFirst(pattern, pc::dos::kNormal);
-    const uint16_t first_result = result;
-    while (result == pc::dos::kOk) {
-        found.push_back(record);
-        result = dos.FindNext();
+    uint16_t first_result = 0;
+    {
+        pc::dos::ScopedSearchRecord search(dos);
+        uint16_t result = dos.FindFirst(pattern, pc::dos::kNormal);
+        first_result = result;
+        while (result == pc::dos::kOk) {
+            found.push_back(search.record());
+            result = dos.FindNext();
+        }
     }
-    dos.set_disk_transfer_area(kept);
     if (first_result == pc::dos::kPathNotFound) {
         Say("There is no directory for " + pattern + ".");
-        return;
+        return false;
     }
     if (found.empty()) {
         Say("No file matches " + pattern + ".");
-        return;
+        return false;
     }
+    bool all_gone = true;
     for (const pc::dos::FindRecord& match : found) {
-        if (dos.DeleteFound(match) == pc::dos::kAccessDenied)
+        const uint16_t result = dos.DeleteFound(match);
+        if (result == pc::dos::kAccessDenied)
             Say(match.name() + " is read-only or protected; it stays.");
+        all_gone = all_gone && result == pc::dos::kOk;
     }
+    return all_gone;
 }
 
 // A disk failure ends the command with a message, as the prompt would come back on DOS.
 template <typename Work>
-void WithDiskErrors(Dos& dos, const std::string& name, Work work) {
+bool WithDiskErrors(Dos& dos, const std::string& name, Work work) {
     try {
-        work();
+        return work();
     } catch (const pc::NumberedError& error) {
         SayDiskError(dos, error.number(), name);
+        return false;
     }
 }
 
 }  // namespace
 
-void RenameFile(Dos& dos, const std::vector<std::string>& arguments) {
+bool RenameFile(Dos& dos, const std::vector<std::string>& arguments) {
     if (arguments.size() != 2) {
         Say("REN needs two names: the file and its new name.");
-        return;
+        return false;
     }
-    WithDiskErrors(dos, arguments[0], [&] { Rename(dos, arguments[0], arguments[1]); });
+    return WithDiskErrors(dos, arguments[0],
+                          [&] { return Rename(dos, arguments[0], arguments[1]); });
 }
 
-void DeleteFiles(Dos& dos, const std::vector<std::string>& arguments) {
+bool DeleteFiles(Dos& dos, const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
         Say("DEL needs the name of the files to delete.");
-        return;
+        return false;
     }
+    bool done = true;
     for (const std::string& pattern : arguments)
-        WithDiskErrors(dos, pattern, [&] { Delete(dos, pattern); });
+        done = WithDiskErrors(dos, pattern, [&] { return Delete(dos, pattern); }) && done;
+    return done;
 }
 
 }  // namespace command

@@ -27,26 +27,29 @@ std::vector<std::string> ProgramNames(const std::string& name) {
     return {};
 }
 
+// The child's exit status; a program ended by a signal counts as a failure of its own.
 int WaitFor(pid_t child) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
+        if (errno != EINTR) return kCommandFailed;
     }
-    return status;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return kSignalledBase + WTERMSIG(status);
+    return kCommandFailed;
 }
 
 }  // namespace
 
-Started StartProgram(pc::dos::Dos& dos, const std::string& name,
-                     const std::vector<std::string>& arguments) {
+std::optional<int> StartProgram(pc::dos::Dos& dos, const std::string& name,
+                                const std::vector<std::string>& arguments) {
     if (name.find_first_of("*?") != std::string::npos || !pc::dos::IsValidDosName(name))
-        return Started::kNoSuchProgram;
+        return std::nullopt;
     std::optional<std::string> program;
     for (const std::string& candidate : ProgramNames(name)) {
         program = dos.HostPathOfFile(candidate);
         if (program) break;
     }
-    if (!program) return Started::kNoSuchProgram;
+    if (!program) return std::nullopt;
 
     std::vector<char*> argv;
     argv.push_back(program->data());
@@ -56,10 +59,9 @@ Started StartProgram(pc::dos::Dos& dos, const std::string& name,
     pid_t child = 0;
     if (posix_spawn(&child, program->c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         Say(name + " could not be started.");
-        return Started::kYes;
+        return kCommandFailed;
     }
-    WaitFor(child);
-    return Started::kYes;
+    return WaitFor(child);
 }
 
 }  // namespace command

@@ -2,6 +2,7 @@
 // directory unless NAME holds a drive or path), and the command processor waits for it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,16 @@ class Dos;
 
 namespace command {
 
-enum class Started { kYes, kNoSuchProgram };
+// The exit status of a command that ran no program because there is none of that name, or
+// that failed with a message of its own.
+constexpr int kCommandFailed = 1;
+// A program ended by signal N: 128 + N, as a shell tells it.
+constexpr int kSignalledBase = 128;
 
-// Runs the program with the rest of the line's words as its arguments, and waits for it.
-Started StartProgram(pc::dos::Dos& dos, const std::string& name,
-                     const std::vector<std::string>& arguments);
+// Runs the program with the rest of the line's words as its arguments and waits for it.
+// Returns its exit status (kCommandFailed when it could not be started), or nothing when
+// there is no such program.
+std::optional<int> StartProgram(pc::dos::Dos& dos, const std::string& name,
+                                const std::vector<std::string>& arguments);
 
 }  // namespace command

@@ -13,19 +13,4 @@ bool DosFileSink::Write(const uint8_t* buffer, uint16_t count) {
     return bytes_written == count;
 }
 
-DosHandle::~DosHandle() {
-    // A destructor must not throw; a critical error on closing changes nothing for a program
-    // that reports nothing.
-    try {
-        Close();
-    } catch (...) {
-    }
-}
-
-void DosHandle::Close() {
-    if (!open_) return;
-    open_ = false;
-    dos_.Close(handle_);
-}
-
 }  // namespace encoder

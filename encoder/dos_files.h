@@ -29,22 +29,4 @@ private:
     uint16_t handle_;
 };
 
-// An open DOS file handle, closed when it goes out of scope (also while a critical disk
-// error unwinds); Close() closes it early.
-class DosHandle {
-public:
-    DosHandle(pc::dos::Dos& dos, uint16_t handle) : dos_(dos), handle_(handle) {}
-    ~DosHandle();
-    DosHandle(const DosHandle&) = delete;
-    DosHandle& operator=(const DosHandle&) = delete;
-
-    uint16_t handle() const { return handle_; }
-    void Close();
-
-private:
-    pc::dos::Dos& dos_;
-    uint16_t handle_;
-    bool open_ = true;
-};
-
 }  // namespace encoder

@@ -11,6 +11,7 @@
 #include "encoder/lzw_encoder.h"
 #include "encoder/start_up.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/scoped.h"
 #include "pc/dos_memory.h"
 #include "pc/errors.h"
 #include "pc/memory.h"
@@ -34,7 +35,7 @@ void EmptyOutput(pc::dos::Dos& dos) {
 }
 
 // Closes a handle after a failure, when a critical error may strike again.
-void CloseQuietly(encoder::DosHandle& handle) {
+void CloseQuietly(pc::dos::ScopedHandle& handle) {
     try {
         handle.Close();
     } catch (const pc::NumberedError&) {
@@ -59,10 +60,10 @@ void RunEncoder() {
 
     uint16_t input_handle = 0;
     if (dos->Open(InputName.path(), pc::dos::kRead, input_handle) != pc::dos::kOk) return;
-    encoder::DosHandle input(*dos, input_handle);
+    pc::dos::ScopedHandle input(*dos, input_handle);
     uint16_t output_handle = 0;
     if (dos->Create(OutputName.path(), pc::dos::kNormal, output_handle) != pc::dos::kOk) return;
-    encoder::DosHandle output(*dos, output_handle);
+    pc::dos::ScopedHandle output(*dos, output_handle);
 
     encoder::DosFileSource source(*dos, input.handle());
     encoder::DosFileSink sink(*dos, output.handle());

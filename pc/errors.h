@@ -7,14 +7,51 @@
 
 namespace pc {
 
+// Every run-time error number a program on this PC raises, its handler tells apart or its
+// standard texts name: the environment's own, the critical disk errors, and the converter's
+// own numbers from 100 on.
+enum RunTimeError : int {
+    kIllegalFunctionCall = 5,
+    kOutOfMemory = 7,
+    kSubscriptOutOfRange = 9,
+    kDivisionByZero = 11,
+    kDeviceFault = 25,
+    kInternalError = 51,
+    kFileNotFound = 53,
+    kDeviceIoError = 57,
+    kDiskFull = 61,
+    kBadFileName = 64,
+    kDeviceUnavailable = 68,
+    kPermissionDenied = 70,  // write-protected
+    kDiskNotReady = 71,
+    kDiskMediaError = 72,
+    kPathFileAccessError = 75,
+    kPathNotFound = 76,
+    // The converter's own.
+    kDataDiskTooSmall = 100,
+    kProgramDiskTooSmall = 101,
+    kFloppyEncoderMissing = 102,
+    kHardDiskTooSmall = 104,
+    kHardDiskEncoderMissing = 105,
+    kCommandCannotStart = 106,
+    kOutputNotRenamed = 107,
+    kDirectoryInUse = 108,
+    kCommandProcessorMissing = 109,
+};
+
 class NumberedError : public std::runtime_error {
 public:
-    explicit NumberedError(int number)
-        : std::runtime_error("run-time error " + std::to_string(number)), number_(number) {}
+    explicit NumberedError(int number, char drive = 0)
+        : std::runtime_error("run-time error " + std::to_string(number)),
+          number_(number),
+          drive_(drive) {}
     int number() const { return number_; }
+    // The letter of the drive a critical disk error was met on, 0 when none is known.
+    char drive() const { return drive_; }
 
 private:
     int number_;
+    char drive_;
 };
 
 // The keyboard has no more keys to give (end of standard input, or a headless key list used up).

@@ -4,21 +4,12 @@
 
 #include "converter/flow/text_screen.h"
 #include "converter/machine/environment.h"
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
 #include "converter/state.h"
 
 namespace queldar {
 namespace {
-
-// The program's own error numbers of the set-up.
-enum SetUpError : int {
-    kDataDiskTooSmall = 100,
-    kProgramDiskTooSmall = 101,
-    kFloppyEncoderMissing = 102,
-    kHardDiskTooSmall = 104,
-    kHardDiskEncoderMissing = 105,
-    kCommandProcessorMissing = 109,
-};
 
 bool FileIsThere(Environment& env, const std::string& name) {
     int16_t flag = 0;

@@ -2,6 +2,7 @@
 
 #include "converter/flow/text_screen.h"
 #include "converter/machine/environment.h"
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
 #include "converter/state.h"
 
@@ -9,40 +10,46 @@ namespace queldar {
 
 std::string ErrorMessage(int number, int32_t section, const ConverterState& state) {
     switch (number) {
-        case 5:
+        case kIllegalFunctionCall:
             return "Your VIDEO card does not support this mode.";
-        case 7:
+        case kOutOfMemory:
             return "Insufficient memory.  Remove TSRs.";
-        case 51:
+        case kInternalError:
             return "Hardware Problem !";
-        case 53:
-        case 76:
+        case kFileNotFound:
+        case kPathNotFound:
             return "File(s) Not Found !";
-        case 57:
+        case kDeviceIoError:
             return "Device I/O Problem !";
-        case 61:
+        case kDiskFull:
             return "Disk Full !";
-        case 68:
+        case kDeviceUnavailable:
             return "Disk Failure !";
-        case 71:
+        case kDiskNotReady:
             return "Drive " + state.DataDriveLetter + " is not ready.";
-        case 72:
+        case kDiskMediaError:
             return "Defective diskette or Drive " + state.DataDriveLetter + "!";
-        case 100:
+        case kDataDiskTooSmall:
             return "DATA DISK has" + NumberText(state.MeasuredFreeSpace) +
                    " free bytes.  184320 required.";
-        case 101:
+        case kProgramDiskTooSmall:
             return "PROGRAM DISK has" + NumberText(state.MeasuredFreeSpace) +
                    " free bytes.  184320 required.";
-        case 102:
+        case kFloppyEncoderMissing:
             return "PROGRAM DISK file ZANDOKD.OVL is missing.";
-        case 104:
+        case kHardDiskTooSmall:
             return "HARD DISK has" + NumberText(state.MeasuredFreeSpace) +
                    " free bytes.  368640 required.";
-        case 105:
+        case kHardDiskEncoderMissing:
             return "ZANDOKH.OVL is missing.";
-        case 109:
+        case kCommandProcessorMissing:
             return "COMMAND.COM must be in Drive A.";
+        case kCommandCannotStart:
+            return "The command processor cannot be started.";
+        case kOutputNotRenamed:
+            return "The GIF file could not be given its name.";
+        case kDirectoryInUse:
+            return "QUELDAR is already running in this directory.";
         default:
             return "Please report unknown error:" + NumberText(int32_t{number}) + " at Module " +
                    NumberText(section);
@@ -50,12 +57,15 @@ std::string ErrorMessage(int number, int32_t section, const ConverterState& stat
 }
 
 FlowPoint ResumePointAfter(int number) {
-    if (number == 5) return FlowPoint::ViewerMenu;
-    if (number == 53 || number == 76) return FlowPoint::FileDialogStart;
+    if (number == kIllegalFunctionCall || number == kCommandCannotStart ||
+        number == kOutputNotRenamed)
+        return FlowPoint::ViewerMenu;
+    if (number == kFileNotFound || number == kPathNotFound) return FlowPoint::FileDialogStart;
     return FlowPoint::End;
 }
 
-FlowPoint RunErrorHandler(Environment& env, ConverterState& state, int number) {
+FlowPoint RunErrorHandler(Environment& env, ConverterState& state, int number, char drive) {
+    if (drive != 0) state.DataDriveLetter = std::string(1, drive);
     env.program.EnterHandler(number, state.Section);
     Console& console = env.console;
     console.ClearScreen();

@@ -1,6 +1,6 @@
 // The one error handler: clears the screen, beeps, shows the error's message on row 12 and
-// waits for a key; then resumes at the viewer menu (5), at the file dialog start (53, 76) or
-// ends the program.
+// waits for a key; then resumes at the viewer menu (5, and a command or rename that failed),
+// at the file dialog start (53, 76) or ends the program.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ std::string ErrorMessage(int number, int32_t section, const ConverterState& stat
 // Where the flow goes on after the handler has shown error `number`.
 FlowPoint ResumePointAfter(int number);
 
-FlowPoint RunErrorHandler(Environment& env, ConverterState& state, int number);
+// `drive` is the letter of the drive a disk error was met on (0: the drive measured last).
+FlowPoint RunErrorHandler(Environment& env, ConverterState& state, int number, char drive = 0);
 
 }  // namespace queldar

@@ -21,6 +21,13 @@ bool Exists(Environment& env, const std::string& name) {
     return flag != 0;
 }
 
+// Output names must be free: no file, directory, FIFO or link of that name, dangling or not.
+bool InUse(Environment& env, const std::string& name) {
+    int16_t flag = 0;
+    env.routines.NameInUse(name + '\0', flag);
+    return flag != 0;
+}
+
 bool EndsInPathSeparator(const std::string& path) {
     return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
@@ -79,7 +86,7 @@ void AskForGifName(Environment& env, ConverterState& state) {
         // On two floppies the GIF goes to the data disk, so that is where it must not exist.
         const std::string where = state.DiskMode == 1 ? "b:" + name : name;
         const bool refused = name.size() > kLongestGifName || HoldsRefusedNameCharacter(name) ||
-                             UpperCase(RightPart(name, 4)) != ".GIF" || Exists(env, where);
+                             UpperCase(RightPart(name, 4)) != ".GIF" || InUse(env, where);
         if (!refused) return;
         console.Beep();
     }
@@ -93,7 +100,7 @@ void AskForMemoryImageName(Environment& env, ConverterState& state) {
         state.BldName = console.ReadLine("OUTPUT  (without extension) : ");
         const std::string& name = state.BldName;
         const bool refused = name.size() > kLongestBaseName || HoldsRefusedNameCharacter(name) ||
-                             Exists(env, name + ".BLD") || Exists(env, name + ".PLT");
+                             InUse(env, name + ".BLD") || InUse(env, name + ".PLT");
         if (!refused) return;  // an empty name, or one with a dot, passes
         console.Beep();
     }

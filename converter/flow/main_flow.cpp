@@ -14,15 +14,17 @@ namespace queldar {
 int MainFlow::Run() {
     observer_.AtFlowPoint(FlowPoint::StartUp);
     FlowPoint point = FlowPoint::DiskSetUp;
+    bool ended_by_handler = false;  // an error that ends the program makes its status 1
     try {
         RunStartUp(env_, state_, observer_);
     } catch (const pc::NumberedError& error) {
         if (!env_.program.handler_installed()) return EndWithStandardText(error.number());
         try {
-            point = RunErrorHandler(env_, state_, error.number());
+            point = RunErrorHandler(env_, state_, error.number(), error.drive());
         } catch (const pc::NumberedError& again) {
             return EndWithStandardText(again.number());
         }
+        ended_by_handler = point == FlowPoint::End;
     }
     while (point != FlowPoint::End) {
         observer_.AtFlowPoint(point);
@@ -30,16 +32,17 @@ int MainFlow::Run() {
             point = RunPoint(point);
         } catch (const pc::NumberedError& error) {
             try {
-                point = RunErrorHandler(env_, state_, error.number());
+                point = RunErrorHandler(env_, state_, error.number(), error.drive());
             } catch (const pc::NumberedError& again) {
                 // An error inside the handler is not trapped.
                 return EndWithStandardText(again.number());
             }
+            ended_by_handler = point == FlowPoint::End;
         }
     }
     observer_.AtFlowPoint(FlowPoint::End);
     env_.files.CloseAllFiles();
-    return 0;
+    return ended_by_handler ? kEndedByErrorStatus : kQuitStatus;
 }
 
 FlowPoint MainFlow::RunPoint(FlowPoint point) {
@@ -82,7 +85,7 @@ int MainFlow::EndWithStandardText(int number) {
         // The screen cannot take the text either; the program ends all the same.
     }
     env_.files.CloseAllFiles();
-    return 1;
+    return kEndedByErrorStatus;
 }
 
 }  // namespace queldar

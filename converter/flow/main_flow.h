@@ -14,8 +14,12 @@ class MainFlow {
 public:
     MainFlow(Environment& env, FlowObserver& observer) : env_(env), observer_(observer) {}
 
-    // Runs the program to its end; returns the exit status (0 as the program ends; 1 when an
-    // error the handler cannot take ended it with the standard text).
+    // The exit statuses of a run that ends here: quitting, or an error that ended the program
+    // (after the handler's message, or with the standard text when no handler could take it).
+    static constexpr int kQuitStatus = 0;
+    static constexpr int kEndedByErrorStatus = 1;
+
+    // Runs the program to its end; returns its exit status.
     int Run();
 
     ConverterState& state() { return state_; }

@@ -3,7 +3,9 @@
 #include "converter/flow/banner.h"
 #include "converter/flow/flow_point.h"
 #include "converter/flow/text_screen.h"
+#include "converter/gif/work_files.h"
 #include "converter/machine/environment.h"
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
 #include "converter/state.h"
 
@@ -60,6 +62,14 @@ void RunStartUp(Environment& env, ConverterState& state, FlowObserver& observer)
     state.FileDataBuffer = WordOneAddress(state.file_data_table);
     state.PaletteTable = WordOneAddress(state.palette_table);
     observer.AfterStartUpStep(12);
+    TakeProgramDirectory(env);
+}
+
+void TakeProgramDirectory(Environment& env) {
+    if (!env.directory_lock.Take(env.dos.HostCurrentDirectory())) RaiseError(kDirectoryInUse);
+    // A save that never ended (the power went, the process was killed) may have left an
+    // encoder under its runnable name.
+    for (const char* encoder : {"zandokh", "zandokd"}) RestoreStoredName(env, encoder);
 }
 
 }  // namespace queldar

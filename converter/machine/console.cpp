@@ -1,5 +1,6 @@
 #include "converter/machine/console.h"
 
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/program_services.h"
 #include "pc/pc.h"
 
@@ -12,8 +13,8 @@ constexpr uint8_t kEnter = 13;
 }  // namespace
 
 void Console::SetScreenMode(int mode) {
-    if (mode != 0 && mode != 9 && mode != 12 && mode != 13) RaiseError(5);
-    if (!pc_.video.SetMode(mode)) RaiseError(5);
+    if (mode != 0 && mode != 9 && mode != 12 && mode != 13) RaiseError(kIllegalFunctionCall);
+    if (!pc_.video.SetMode(mode)) RaiseError(kIllegalFunctionCall);
     row_ = view_top_;
     column_ = 1;
     pc_.cursor = {row_, column_, false};
@@ -21,11 +22,11 @@ void Console::SetScreenMode(int mode) {
 
 void Console::SetTextSize(int columns, int rows) {
     // The text grid is always 80 x 25; the call only confirms it.
-    if (columns != kColumns || (rows != 0 && rows != kRows)) RaiseError(5);
+    if (columns != kColumns || (rows != 0 && rows != kRows)) RaiseError(kIllegalFunctionCall);
 }
 
 void Console::SetTextView(int top, int bottom) {
-    if (top < 1 || top > bottom || bottom > kRows) RaiseError(5);
+    if (top < 1 || top > bottom || bottom > kRows) RaiseError(kIllegalFunctionCall);
     view_top_ = top;
     view_bottom_ = bottom;
     row_ = top;
@@ -47,12 +48,13 @@ void Console::ClearScreen() {
 
 void Console::SetColour(int colour) {
     const int highest = !pc_.video.graphics() ? 31 : pc_.video.mode() == 13 ? 255 : 15;
-    if (colour < 0 || colour > highest) RaiseError(5);
+    if (colour < 0 || colour > highest) RaiseError(kIllegalFunctionCall);
     colour_ = colour;
 }
 
 void Console::MoveCursor(int row, int column) {
-    if (row < view_top_ || row > view_bottom_ || column < 1 || column > kColumns) RaiseError(5);
+    if (row < view_top_ || row > view_bottom_ || column < 1 || column > kColumns)
+        RaiseError(kIllegalFunctionCall);
     row_ = row;
     column_ = column;
     pc_.cursor.row = row;

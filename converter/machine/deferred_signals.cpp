@@ -8,6 +8,7 @@ DeferredSignals::DeferredSignals() {
     sigaddset(&held, SIGINT);
     sigaddset(&held, SIGTERM);
     sigaddset(&held, SIGHUP);
+    sigaddset(&held, SIGQUIT);
     sigprocmask(SIG_BLOCK, &held, &previous_);
 }
 

@@ -1,5 +1,5 @@
-// Holds back SIGINT, SIGTERM and SIGHUP for as long as an object lives: a save that renames
-// the encoder for its run is never cut half-way, and a signal that arrived meanwhile takes
+// Holds back SIGINT, SIGTERM, SIGHUP and SIGQUIT for as long as an object lives: a save that
+// renames the encoder for its run is never cut half-way, and a signal that arrived meanwhile takes
 // effect when the object ends.
 #pragma once
 

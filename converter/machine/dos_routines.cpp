@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/program_services.h"
+#include "pc/dos/scoped.h"
 #include "pc/pc.h"
 
 namespace queldar {
@@ -90,13 +92,7 @@ void DosRoutines::GetDacColour(const int16_t& index, int16_t& red, int16_t& gree
 void DosRoutines::FindFirst(const std::string& name, const int16_t& attribute, int16_t& result) {
     // The search record becomes the transfer area only for this call, so the listing and
     // deleting services keep theirs.
-    pc::dos::FindRecord* remembered = dos_.disk_transfer_area();
-    dos_.set_disk_transfer_area(&search_record_);
-    struct Restore {
-        pc::dos::Dos& dos;
-        pc::dos::FindRecord* area;
-        ~Restore() { dos.set_disk_transfer_area(area); }
-    } restore{dos_, remembered};
+    const pc::dos::ScopedSearchRecord search(dos_, search_record_);
     if (name.empty()) {
         result = -1;
         return;
@@ -112,7 +108,7 @@ void DosRoutines::FoundFileSize(int16_t& low, int16_t& high) {
 
 void DosRoutines::DriveFreeSpace(const std::string& drive, int16_t& sectors_per_cluster,
                                  int16_t& free_clusters, int16_t& bytes_per_sector) {
-    if (drive.empty()) RaiseError(5);
+    if (drive.empty()) RaiseError(kIllegalFunctionCall);
     const pc::dos::FreeSpace space = dos_.GetFreeSpace(static_cast<unsigned char>(drive[0]) & 31);
     sectors_per_cluster = Signed(space.sectors_per_cluster);
     free_clusters = Signed(space.free_clusters);
@@ -129,8 +125,26 @@ void DosRoutines::FileExists(const std::string& name, int16_t& flag) {
     flag = -1;
 }
 
+void DosRoutines::NameInUse(const std::string& name, int16_t& flag) {
+    flag = dos_.NameInUse(name) ? -1 : 0;
+}
+
+void DosRoutines::RenameFile(const std::string& old_name, const std::string& new_name,
+                             int16_t& error) {
+    error = Signed(dos_.Rename(old_name, new_name));
+}
+
+void DosRoutines::ReplaceFile(const std::string& old_name, const std::string& new_name,
+                              int16_t& error) {
+    error = Signed(dos_.Replace(old_name, new_name));
+}
+
+void DosRoutines::DeleteFile(const std::string& name, int16_t& error) {
+    error = Signed(dos_.Delete(name));
+}
+
 void DosRoutines::CurrentDriveLetter(std::string& drive) {
-    if (drive.empty()) RaiseError(5);
+    if (drive.empty()) RaiseError(kIllegalFunctionCall);
     drive[0] = static_cast<char>('A' + dos_.current_drive());
 }
 

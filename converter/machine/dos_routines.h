@@ -39,6 +39,15 @@ public:
     void DriveFreeSpace(const std::string& drive, int16_t& sectors_per_cluster,
                         int16_t& free_clusters, int16_t& bytes_per_sector);
     void FileExists(const std::string& name, int16_t& flag);
+    // Whether anything at all (a file, a directory, a FIFO, a link) stands under the name.
+    void NameInUse(const std::string& name, int16_t& flag);
+    // Renames a file without replacing anything; error is the DOS error code, 0 when done.
+    void RenameFile(const std::string& old_name, const std::string& new_name, int16_t& error);
+    // Puts a finished file in the place of another in one step (a link there is replaced,
+    // never followed); error is the DOS error code, 0 when done.
+    void ReplaceFile(const std::string& old_name, const std::string& new_name, int16_t& error);
+    // Deletes one file if it is there; error is the DOS error code, 0 when done.
+    void DeleteFile(const std::string& name, int16_t& error);
     void CurrentDriveLetter(std::string& drive);
 
     const pc::dos::FindRecord& search_record() const { return search_record_; }

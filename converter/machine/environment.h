@@ -4,6 +4,7 @@
 #include <string>
 
 #include "converter/machine/console.h"
+#include "converter/machine/directory_lock.h"
 #include "converter/machine/dos_routines.h"
 #include "converter/machine/file_services.h"
 #include "converter/machine/graphics.h"
@@ -30,6 +31,7 @@ struct Environment {
     DosRoutines routines;
     FileServices files;
     ProgramServices program;
+    DirectoryLock directory_lock;  // the program directory, from the start-up on
 };
 
 }  // namespace queldar

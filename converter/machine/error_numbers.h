@@ -1,17 +1,11 @@
-// The numbers of the run-time errors that the environment's services raise.
+// The run-time error numbers, by name, in the converter's own namespace: one list for
+// raising, the error handler's messages and the standard texts (pc/errors.h).
 #pragma once
+
+#include "pc/errors.h"
 
 namespace queldar {
 
-enum RunTimeError : int {
-    kIllegalFunctionCall = 5,
-    kOutOfMemory = 7,
-    kFileNotFound = 53,
-    kDiskFull = 61,
-    kBadFileName = 64,
-    kDeviceUnavailable = 68,
-    kPathFileAccessError = 75,
-    kPathNotFound = 76,
-};
+using enum pc::RunTimeError;
 
 }  // namespace queldar

@@ -7,6 +7,7 @@
 #include "converter/machine/numbers.h"
 #include "converter/machine/program_services.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/scoped.h"
 #include "pc/pc.h"
 
 namespace queldar {
@@ -28,18 +29,11 @@ std::string PaddedTo(std::string text, size_t width) {
 // Runs a search over every entry that matches, with a transfer area of its own.
 template <typename Visit>
 uint16_t ForEachMatch(pc::dos::Dos& dos, std::string_view pattern, uint8_t attribute, Visit visit) {
-    pc::dos::FindRecord record;
-    pc::dos::FindRecord* remembered = dos.disk_transfer_area();
-    dos.set_disk_transfer_area(&record);
-    struct Restore {
-        pc::dos::Dos& dos;
-        pc::dos::FindRecord* area;
-        ~Restore() { dos.set_disk_transfer_area(area); }
-    } restore{dos, remembered};
+    pc::dos::ScopedSearchRecord search(dos);
     uint16_t code = dos.FindFirst(pattern, attribute);
     const uint16_t first = code;
     while (code == 0) {
-        visit(record);
+        visit(search.record());
         code = dos.FindNext();
     }
     return first;
@@ -104,18 +98,18 @@ void FileServices::DeleteFiles(std::string_view name) {
 }
 
 void FileServices::CloseAllFiles() {
-    for (uint16_t handle : open_handles_) dos_.Close(handle);
-    open_handles_.clear();
+    // Every file the services open is closed by its scope, on errors too: none is left.
 }
 
 void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint16_t offset,
                                    uint16_t length) {
     if (!pc::dos::IsValidDosName(name)) RaiseError(kBadFileName);
+    dos_.RecountUsedSpace();  // other programs may have filled the disk since the last save
     uint16_t handle = 0;
     const uint16_t created = dos_.Create(name, pc::dos::kNormal, handle);
     if (created == pc::dos::kPathNotFound) RaiseError(kPathNotFound);
     if (created != 0) RaiseError(kPathFileAccessError);
-    open_handles_.insert(handle);
+    pc::dos::ScopedHandle file(dos_, handle);  // closed on every way out
 
     std::vector<uint8_t> bytes = {0xFD,
                                   static_cast<uint8_t>(segment & 0xFF),
@@ -135,8 +129,7 @@ void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint
     };
     const bool complete = write_all(bytes.data(), static_cast<uint16_t>(header)) &&
                           write_all(bytes.data() + header, length);
-    dos_.Close(handle);
-    open_handles_.erase(handle);
+    file.Close();
     if (!complete) RaiseError(kDiskFull);
 }
 

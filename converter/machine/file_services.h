@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,7 +27,12 @@ public:
 
     void ListFiles(std::string_view pattern);  // errors 53, 64, 68 and disk failures
     void DeleteFiles(std::string_view name);   // errors 53, 75 and disk failures
-    void RunCommand(std::string_view line);    // errors 5, 7
+    // Returns the command processor's exit status: 0 when the command did what it was asked,
+    // a program's own status, 128 + N for a program ended by signal N, 1 for a failed command;
+    // kCommandNotFinished when the command processor itself did not end normally.
+    // Errors 5 (line too long), 7, 106 (cannot be started).
+    int RunCommand(std::string_view line);
+    static constexpr int kCommandNotFinished = 255;
     void CloseAllFiles();
     void SaveMemoryImage(std::string_view name, uint16_t segment, uint16_t offset,
                          uint16_t length);  // errors 61, 76, 64 and disk failures
@@ -40,7 +44,6 @@ private:
     pc::dos::Dos& dos_;
     Console& console_;
     std::string comspec_;  // COMSPEC of the PC's environment; empty when it has none
-    std::set<uint16_t> open_handles_;
 };
 
 }  // namespace queldar

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "converter/machine/error_numbers.h"
 #include "converter/machine/program_services.h"
 
 namespace queldar {
@@ -19,8 +20,8 @@ int32_t Floor(double value) {
 }
 
 int32_t Remainder(int32_t dividend, int32_t divisor) {
-    if (divisor == 0) RaiseError(11);  // division by zero
-    return dividend % divisor;         // C++ truncates, so the sign is the dividend's
+    if (divisor == 0) RaiseError(kDivisionByZero);
+    return dividend % divisor;  // C++ truncates, so the sign is the dividend's
 }
 
 std::string NumberText(int32_t value) {
@@ -52,31 +53,31 @@ std::string UpperCase(std::string_view text) {
 }
 
 std::string RightPart(std::string_view text, int count) {
-    if (count < 0) RaiseError(5);
+    if (count < 0) RaiseError(kIllegalFunctionCall);
     const size_t n = std::min<size_t>(static_cast<size_t>(count), text.size());
     return std::string(text.substr(text.size() - n));
 }
 
 std::string MiddlePart(std::string_view text, int start, int count) {
-    if (start < 1 || count < 0) RaiseError(5);
+    if (start < 1 || count < 0) RaiseError(kIllegalFunctionCall);
     if (static_cast<size_t>(start) > text.size()) return "";
     return std::string(text.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(count)));
 }
 
 int FindText(int start, std::string_view text, std::string_view wanted) {
-    if (start < 1) RaiseError(5);
+    if (start < 1) RaiseError(kIllegalFunctionCall);
     if (static_cast<size_t>(start) > text.size() + 1) return 0;
     const size_t at = text.find(wanted, static_cast<size_t>(start) - 1);
     return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
 std::string Character(int code) {
-    if (code < 0 || code > 255) RaiseError(5);
+    if (code < 0 || code > 255) RaiseError(kIllegalFunctionCall);
     return std::string(1, static_cast<char>(code));
 }
 
 int CodeOf(std::string_view text) {
-    if (text.empty()) RaiseError(5);
+    if (text.empty()) RaiseError(kIllegalFunctionCall);
     return static_cast<unsigned char>(text[0]);
 }
 
@@ -85,7 +86,7 @@ std::string Blanks(int count) {
 }
 
 std::string Copies(int count, char character) {
-    if (count < 0) RaiseError(5);
+    if (count < 0) RaiseError(kIllegalFunctionCall);
     return std::string(static_cast<size_t>(count), character);
 }
 

@@ -1,27 +1,29 @@
 #include "converter/machine/program_services.h"
 
+#include "converter/machine/error_numbers.h"
 #include "pc/pc.h"
 
 namespace queldar {
 
 void RaiseError(int number) {
-    if (number < 1 || number > 255) number = 5;
+    if (number < 1 || number > 255) number = kIllegalFunctionCall;
     throw pc::NumberedError(number);
 }
 
 WordTable ProgramServices::ReserveWordTable(int upper_index) {
-    if (upper_index < 0) RaiseError(5);
+    if (upper_index < 0) RaiseError(kIllegalFunctionCall);
     const uint32_t bytes = (static_cast<uint32_t>(upper_index) + 1) * 2;
-    if (bytes > 0xFFFF0) RaiseError(7);
+    if (bytes > 0xFFFF0) RaiseError(kOutOfMemory);
     uint16_t segment = 0;
-    if (pc_.dos_memory.Allocate(pc::DosMemory::ParagraphsFor(bytes), segment) != 0) RaiseError(7);
+    if (pc_.dos_memory.Allocate(pc::DosMemory::ParagraphsFor(bytes), segment) != 0)
+        RaiseError(kOutOfMemory);
     for (uint32_t i = 0; i < bytes; ++i)
         pc_.memory.WriteLinear(pc::LinearAddress(segment, 0) + i, 0);
     return {segment, upper_index};
 }
 
 void ProgramServices::WriteWord(const WordTable& table, int index, int16_t value) {
-    if (index < 0 || index > table.upper_index) RaiseError(9);
+    if (index < 0 || index > table.upper_index) RaiseError(kSubscriptOutOfRange);
     const uint32_t at = pc::LinearAddress(table.segment, 0) + static_cast<uint32_t>(index) * 2;
     const auto bits = static_cast<uint16_t>(value);
     pc_.memory.WriteLinear(at, static_cast<uint8_t>(bits & 0xFF));
@@ -42,37 +44,37 @@ void ProgramServices::LeaveHandler() {
 
 const char* StandardErrorText(int number) {
     switch (number) {
-        case 5:
+        case kIllegalFunctionCall:
             return "Illegal function call";
-        case 7:
+        case kOutOfMemory:
             return "Out of memory";
-        case 9:
+        case kSubscriptOutOfRange:
             return "Subscript out of range";
-        case 11:
+        case kDivisionByZero:
             return "Division by zero";
-        case 25:
+        case kDeviceFault:
             return "Device fault";
-        case 51:
+        case kInternalError:
             return "Internal error";
-        case 53:
+        case kFileNotFound:
             return "File not found";
-        case 57:
+        case kDeviceIoError:
             return "Device I/O error";
-        case 61:
+        case kDiskFull:
             return "Disk full";
-        case 64:
+        case kBadFileName:
             return "Bad file name";
-        case 68:
+        case kDeviceUnavailable:
             return "Device unavailable";
-        case 70:
+        case kPermissionDenied:
             return "Permission denied";
-        case 71:
+        case kDiskNotReady:
             return "Disk not ready";
-        case 72:
+        case kDiskMediaError:
             return "Disk-media error";
-        case 75:
+        case kPathFileAccessError:
             return "Path/File access error";
-        case 76:
+        case kPathNotFound:
             return "Path not found";
         default:
             return "Unprintable error";

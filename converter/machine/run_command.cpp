@@ -40,18 +40,18 @@ std::vector<std::string> ChildEnvironment(
 
 }  // namespace
 
-void FileServices::RunCommand(std::string_view line) {
+int FileServices::RunCommand(std::string_view line) {
     if (line.size() > kLongestCommandLine) RaiseError(kIllegalFunctionCall);
     std::string program = comspec_.empty() ? "\\COMMAND.COM" : comspec_;
     if (program[0] != '/') {
         const std::optional<std::string> host = dos_.HostPathOfFile(program);
-        if (!host) RaiseError(kIllegalFunctionCall);
+        if (!host) RaiseError(kCommandCannotStart);
         program = *host;
     }
 
     int pipe_ends[2];
     if (pipe2(pipe_ends, O_CLOEXEC) != 0)
-        RaiseError(errno == ENOMEM ? kOutOfMemory : kIllegalFunctionCall);
+        RaiseError(errno == ENOMEM ? kOutOfMemory : kCommandCannotStart);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -88,7 +88,7 @@ void FileServices::RunCommand(std::string_view line) {
     close(pipe_ends[1]);
     if (spawned != 0) {
         close(pipe_ends[0]);
-        RaiseError(spawned == ENOMEM ? kOutOfMemory : kIllegalFunctionCall);
+        RaiseError(spawned == ENOMEM ? kOutOfMemory : kCommandCannotStart);
     }
 
     // What the command prints goes onto the PC's screen at the cursor.
@@ -107,9 +107,16 @@ void FileServices::RunCommand(std::string_view line) {
     }
     close(pipe_ends[0]);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    bool waited = true;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno == EINTR) continue;
+        waited = false;
+        break;
     }
     if (pc_.display) pc_.display->Refresh(pc_);
+    if (!waited) return kCommandNotFinished;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return kCommandNotFinished;  // the command processor itself was ended by a signal
 }
 
 }  // namespace queldar

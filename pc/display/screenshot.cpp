@@ -1,6 +1,8 @@
 #include "pc/display/screenshot.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -128,8 +130,12 @@ bool WriteIndexedPng(const std::string& path, const ScreenImage& image, std::str
     std::vector<png_color> palette;
     for (const auto& c : image.palette) palette.push_back({c[0], c[1], c[2]});
 
-    FILE* file = std::fopen(path.c_str(), "wb");
+    // Made anew, never written through a link that stands under the name.
+    unlink(path.c_str());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
     if (!file) {
+        if (fd >= 0) close(fd);
         problem = "cannot create " + path;
         return false;
     }

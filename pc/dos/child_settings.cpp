@@ -16,6 +16,9 @@ std::vector<std::pair<std::string, std::string>> Dos::DriveSettings() const {
                                                   ? std::to_string(*drive.capacity_bytes)
                                                   : "");
     }
+    // The used space counted so far, and counted on by the program started.
+    settings.emplace_back(SpaceLedger::kVariable,
+                          state_->ledger ? std::to_string(state_->ledger->fd()) : "");
     return settings;
 }
 

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "pc/errors.h"
+
 namespace pc::dos {
 
 // DOS error codes.
@@ -36,15 +38,14 @@ enum ErrorCode : uint16_t {
     kNoMoreFiles = 18,
 };
 
-// Run-time error numbers of the critical disk errors.
-enum CriticalError : int {
-    kDeviceFault = 25,
-    kDeviceIoError = 57,
-    kDeviceUnavailable = 68,
-    kPermissionDenied = 70,  // write-protected
-    kDiskNotReady = 71,
-    kDiskMediaError = 72,
-};
+// The critical disk errors' run-time numbers are pc::RunTimeError's (pc/errors.h).
+using pc::kDeviceFault;
+using pc::kDeviceIoError;
+using pc::kDeviceUnavailable;
+using pc::kDiskMediaError;
+using pc::kDiskNotReady;
+using pc::kPermissionDenied;
+using pc::RunTimeError;
 
 enum Attribute : uint8_t {
     kNormal = 0x00,
@@ -118,9 +119,11 @@ public:
     std::string CurrentDirectory(int drive) const;
 
     // Names that match in another case, or an alias, name the existing host file; a new file
-    // gets the name as typed. Only regular files are opened. A file without any write
-    // permission counts as read-only: opening it for writing, creating it anew or deleting
-    // it is refused with kAccessDenied, as DOS refuses a read-only file.
+    // gets the name as typed. Only regular files are opened. Create always makes the file
+    // anew (what stood under the name, a link included, is removed, never followed), and no
+    // file is written in a directory outside its drive's root (reached through a link). A file
+    // without any write permission counts as read-only: opening it for writing, creating it anew or
+    // deleting it is refused with kAccessDenied, as DOS refuses a read-only file.
     uint16_t Create(std::string_view name, uint8_t attribute, uint16_t& handle);
     uint16_t Open(std::string_view name, uint8_t mode, uint16_t& handle);
     uint16_t Close(uint16_t handle);
@@ -135,6 +138,13 @@ public:
     // Renames a regular file; new_name may carry a path on the same drive. An existing
     // new_name (in any case) is refused with kAccessDenied and nothing changes.
     uint16_t Rename(std::string_view old_name, std::string_view new_name);
+    // Puts the regular file old_name in the place of new_name in one step (same drive): a
+    // regular file or a link standing there is replaced, never written through; a directory,
+    // a device or a read-only file is refused with kAccessDenied.
+    uint16_t Replace(std::string_view old_name, std::string_view new_name);
+    // Whether anything at all stands under the name: a file, a directory, a FIFO or device, a
+    // link (dangling too). A name that cannot be resolved stands for nothing.
+    bool NameInUse(std::string_view name);
 
     // The disk transfer area: where FindFirst and FindNext leave their record.
     FindRecord* disk_transfer_area() const { return dta_; }
@@ -146,7 +156,12 @@ public:
     uint16_t FindNext();
 
     // drive_number: 0 = current, 1 = A, ... Unknown drive: sectors_per_cluster = 0xFFFF.
+    // For a drive with a capacity it takes in what other programs changed since it was last
+    // asked.
     FreeSpace GetFreeSpace(int drive_number);
+    // The next question about space on a drive with a capacity (a write's room included)
+    // looks again for changes that other programs made.
+    void RecountUsedSpace();
 
     // The host path of an existing regular file named by a DOS name (for starting programs).
     std::optional<std::string> HostPathOfFile(std::string_view name);

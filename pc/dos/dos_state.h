@@ -2,15 +2,19 @@
 // handle table and the directory searches still open. Shared by the files that implement Dos.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/space_ledger.h"
 
 namespace pc::dos {
 
@@ -26,6 +30,16 @@ struct Drive {
     std::optional<uint64_t> capacity_bytes;  // only for a drive with its own directory
     std::vector<std::string> current;        // host names of the current directory's path
 };
+
+// What one survey of a drive's tree found in one directory: enough to see, from the
+// directory's own change time alone, whether it needs reading again.
+struct DirectoryUse {
+    struct timespec changed {};
+    bool settled = false;     // changed long enough before the survey for the time to tell
+    uint64_t file_bytes = 0;  // the regular files directly in it
+    std::vector<std::string> subdirectories;
+};
+using DriveUse = std::map<std::string, DirectoryUse>;  // by host path
 
 struct OpenFile {
     int fd = -1;
@@ -58,6 +72,13 @@ struct DosState {
     std::array<std::optional<OpenFile>, kHandleCount> handles;
     std::deque<Search> searches;
     uint32_t next_search_id = 1;
+    // The used space of the drives with a capacity, shared with the programs this one starts;
+    // opened at the first question about it.
+    std::unique_ptr<SpaceLedger> ledger;
+    // This program's own survey of each drive with a capacity, and whether changes by other
+    // programs are to be looked for at the next question about space.
+    std::map<int, DriveUse> surveys;
+    uint32_t recount_drives = 0;  // bit d: drive d
 };
 
 // Sets up the drives from their mappings and finds the current drive and directory. Sets
@@ -68,8 +89,9 @@ void SetUpDrives(DosState& state, const std::map<char, DriveMapping>& mappings,
 // The host path of the entry that `record` was found as, while its search is kept.
 std::optional<std::string> FoundHostPath(const DosState& state, const FindRecord& record);
 
-// Throws error 71 for a drive that cannot be read: an empty floppy drive, or a drive whose
-// directory is missing (a disk that is not in the drive).
-void RequireReady(const Drive& drive);
+// Throws error 71 for a drive of `state` that cannot be read: an empty floppy drive, or a
+// drive whose directory is missing (a disk that is not in the drive). The error names the
+// drive's letter.
+void RequireReady(const DosState& state, const Drive& drive);
 
 }  // namespace pc::dos

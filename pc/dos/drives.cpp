@@ -139,14 +139,15 @@ void SetUpDrives(DosState& state, const std::map<char, DriveMapping>& mappings,
     state.drives[best].current = best_components;
 }
 
-void RequireReady(const Drive& drive) {
-    if (drive.kind == DriveKind::kEmptyFloppy) throw NumberedError(kDiskNotReady);
+void RequireReady(const DosState& state, const Drive& drive) {
+    const char letter = static_cast<char>('A' + (&drive - state.drives.data()));
+    if (drive.kind == DriveKind::kEmptyFloppy) throw NumberedError(kDiskNotReady, letter);
     struct stat info {};
     if (stat(drive.root.c_str(), &info) != 0) {
-        if (errno == EIO) throw NumberedError(kDeviceIoError);
-        throw NumberedError(kDiskNotReady);
+        if (errno == EIO) throw NumberedError(kDeviceIoError, letter);
+        throw NumberedError(kDiskNotReady, letter);
     }
-    if (!S_ISDIR(info.st_mode)) throw NumberedError(kDiskNotReady);
+    if (!S_ISDIR(info.st_mode)) throw NumberedError(kDiskNotReady, letter);
 }
 
 }  // namespace pc::dos

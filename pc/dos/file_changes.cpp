@@ -1,13 +1,17 @@
-// Deleting and renaming files. Both touch regular files only, and a rename never replaces
-// anything: an existing new name, in any case, is refused and nothing changes.
+// Deleting and renaming files. Both touch regular files only, and only within their drive.
+// A rename never replaces anything: an existing new name, in any case, is refused and nothing
+// changes. Replace is the one exception: it puts a finished file in the place of another in
+// one step.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "pc/dos/dos.h"
 #include "pc/dos/dos_state.h"
+#include "pc/dos/free_space.h"
 #include "pc/dos/host_errors.h"
 #include "pc/dos/names.h"
 #include "pc/dos/paths.h"
@@ -25,11 +29,14 @@ int RenameWithoutReplacing(const std::string& from, const std::string& to) {
     return errno;
 }
 
-uint16_t DeleteEntry(const HostEntry& entry) {
+uint16_t DeleteEntry(DosState& state, const HostEntry& entry) {
     if (entry.type == EntryType::kDirectory) return kAccessDenied;
     if (entry.type != EntryType::kFile) return kFileNotFound;
     if (entry.read_only()) return kAccessDenied;
+    struct stat own {};
+    const bool counted = lstat(entry.host_path.c_str(), &own) == 0 && S_ISREG(own.st_mode);
     if (unlink(entry.host_path.c_str()) != 0) return DosErrorOf(errno, HostCall::kDelete);
+    if (counted) CountChange(state, entry.host_path, -static_cast<int64_t>(own.st_size));
     return kOk;
 }
 
@@ -39,7 +46,9 @@ uint16_t Dos::Delete(std::string_view name) {
     Location location;
     if (const uint16_t error = ResolveLocation(*state_, name, location); error != kOk) return error;
     if (!IsFileName(location.last)) return kFileNotFound;
-    return DeleteEntry(LookUp(location));
+    const HostEntry entry = LookUp(location);
+    if (entry.type == EntryType::kFile && !InsideDrive(*state_, location)) return kAccessDenied;
+    return DeleteEntry(*state_, entry);
 }
 
 uint16_t Dos::DeleteFound(const FindRecord& record) {
@@ -48,7 +57,7 @@ uint16_t Dos::DeleteFound(const FindRecord& record) {
     HostEntry entry;
     entry.host_path = *host_path;
     entry.type = TypeOf(*host_path, entry.info);
-    return DeleteEntry(entry);
+    return DeleteEntry(*state_, entry);
 }
 
 uint16_t Dos::Rename(std::string_view old_name, std::string_view new_name) {
@@ -63,12 +72,49 @@ uint16_t Dos::Rename(std::string_view old_name, std::string_view new_name) {
     if (const uint16_t error = ResolveLocation(*state_, new_name, to); error != kOk) return error;
     if (to.drive != from.drive) return kNotSameDevice;
     if (!IsFileName(to.last)) return kPathNotFound;
+    if (!InsideDrive(*state_, from) || !InsideDrive(*state_, to)) return kAccessDenied;
     const HostEntry new_entry = LookUp(to);
     if (new_entry.type != EntryType::kMissing) return kAccessDenied;
 
     const int error = RenameWithoutReplacing(old_entry.host_path, new_entry.host_path);
     if (error != 0) return DosErrorOf(error, HostCall::kRename);
     return kOk;
+}
+
+uint16_t Dos::Replace(std::string_view old_name, std::string_view new_name) {
+    Location from;
+    if (const uint16_t error = ResolveLocation(*state_, old_name, from); error != kOk) return error;
+    if (!IsFileName(from.last)) return kFileNotFound;
+    const HostEntry old_entry = LookUp(from);
+    if (old_entry.type == EntryType::kDirectory) return kAccessDenied;
+    if (old_entry.type != EntryType::kFile) return kFileNotFound;
+
+    Location to;
+    if (const uint16_t error = ResolveLocation(*state_, new_name, to); error != kOk) return error;
+    if (to.drive != from.drive) return kNotSameDevice;
+    if (!IsFileName(to.last)) return kPathNotFound;
+    if (!InsideDrive(*state_, from) || !InsideDrive(*state_, to)) return kAccessDenied;
+    const HostEntry new_entry = LookUp(to);
+    // What stands there is replaced as the entry it is: a link is never followed.
+    struct stat own {};
+    const bool present = lstat(new_entry.host_path.c_str(), &own) == 0;
+    if (present && !S_ISREG(own.st_mode) && !S_ISLNK(own.st_mode)) return kAccessDenied;
+    if (present && S_ISREG(own.st_mode) && (own.st_mode & 0222) == 0) return kAccessDenied;
+    if (rename(old_entry.host_path.c_str(), new_entry.host_path.c_str()) != 0)
+        return DosErrorOf(errno, HostCall::kRename);
+    if (present && S_ISREG(own.st_mode))
+        CountChange(*state_, new_entry.host_path, -static_cast<int64_t>(own.st_size));
+    return kOk;
+}
+
+bool Dos::NameInUse(std::string_view name) {
+    Location location;
+    if (ResolveLocation(*state_, name, location) != kOk) return false;
+    if (!IsFileName(location.last)) return true;  // "." and ".." always stand
+    const HostEntry entry = LookUp(location);
+    if (entry.type != EntryType::kMissing) return true;
+    struct stat own {};
+    return lstat(entry.host_path.c_str(), &own) == 0;
 }
 
 }  // namespace pc::dos

@@ -54,45 +54,66 @@ uint16_t OpenRegular(const std::string& host_path, int flags, HostCall call, int
     return kOk;
 }
 
-uint16_t CreateOrEmpty(const Location& location, uint8_t attribute, int& fd) {
+// A file is always made anew: whatever stands under the name (a regular file, or a link,
+// dangling or not) is removed first, never followed, and the new file is created exclusively,
+// so nothing is ever written through a link that appears under the name.
+uint16_t CreateAnew(DosState& state, const Location& location, uint8_t attribute, int& fd) {
     const HostEntry entry = LookUp(location);
-    switch (entry.type) {
-        case EntryType::kFile: {
-            if (entry.read_only()) return kAccessDenied;
-            // Emptied only once it is known to be a regular file.
-            const uint16_t error = OpenRegular(entry.host_path, O_RDWR, HostCall::kCreate, fd);
-            if (error != kOk) return error;
-            if (ftruncate(fd, 0) != 0) {
-                const int host_error = errno;
-                close(fd);
-                fd = -1;
-                return DosErrorOf(host_error, HostCall::kCreate);
-            }
-            return kOk;
+    struct stat own {};
+    const bool is_link = lstat(entry.host_path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+    if (!is_link) {
+        switch (entry.type) {
+            case EntryType::kFile:
+                if (entry.read_only()) return kAccessDenied;
+                break;
+            case EntryType::kDirectory:
+            case EntryType::kOther:
+                return kAccessDenied;
+            case EntryType::kMissing:
+                break;
         }
-        case EntryType::kDirectory:
-        case EntryType::kOther:
-            return kAccessDenied;
-        case EntryType::kMissing:
-            break;
     }
     const mode_t mode = (attribute & kReadOnly) ? 0444 : 0666;
-    fd = open(entry.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, mode);
-    if (fd < 0) return DosErrorOf(errno, HostCall::kCreate);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (entry.type != EntryType::kMissing || is_link || attempt > 0) {
+            struct stat gone {};
+            const bool counted =
+                lstat(entry.host_path.c_str(), &gone) == 0 && S_ISREG(gone.st_mode);
+            if (unlink(entry.host_path.c_str()) != 0 && errno != ENOENT)
+                return DosErrorOf(errno, HostCall::kCreate);
+            if (counted) CountChange(state, location.drive, -static_cast<int64_t>(gone.st_size));
+        }
+        fd = open(entry.host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | kOpenFlags,
+                  mode);
+        if (fd >= 0) break;
+        if (errno != EEXIST) return DosErrorOf(errno, HostCall::kCreate);
+    }
+    if (fd < 0) return kAccessDenied;
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return kOk;
 }
 
-// How many of `count` bytes written at the file's position fit on a drive with a capacity:
-// bytes over existing data take no new room.
-uint16_t RoomFor(const OpenFile& file, const Drive& drive, uint16_t count) {
-    if (!drive.capacity_bytes) return count;
+// The file's size and position now, for the room a write has and the use it adds.
+struct Extent {
+    uint64_t size = 0;
+    uint64_t position = 0;
+    bool known = false;
+};
+
+Extent ExtentOf(const OpenFile& file) {
     struct stat info {};
     const off_t position = lseek(file.fd, 0, SEEK_CUR);
-    if (fstat(file.fd, &info) != 0 || position < 0) return count;
-    const uint64_t overwritten =
-        position < info.st_size ? static_cast<uint64_t>(info.st_size - position) : 0;
-    const uint64_t room = overwritten + FreeBytesOfCapacity(*drive.capacity_bytes, drive.root);
+    if (fstat(file.fd, &info) != 0 || position < 0) return {};
+    return {static_cast<uint64_t>(info.st_size), static_cast<uint64_t>(position), true};
+}
+
+// How many of `count` bytes written at the file's position fit on a drive with a capacity:
+// bytes over existing data take no new room.
+uint16_t RoomFor(DosState& state, const OpenFile& file, const Extent& extent, uint16_t count) {
+    if (!state.drives[static_cast<size_t>(file.drive)].capacity_bytes || !extent.known)
+        return count;
+    const uint64_t overwritten = extent.position < extent.size ? extent.size - extent.position : 0;
+    const uint64_t room = overwritten + FreeBytesOfCapacity(state, file.drive);
     return static_cast<uint16_t>(std::min<uint64_t>(count, room));
 }
 
@@ -107,7 +128,9 @@ uint16_t Dos::Create(std::string_view name, uint8_t attribute, uint16_t& handle)
     const std::optional<uint16_t> slot = FreeHandle(*state_);
     if (!slot) return kTooManyOpenFiles;
     int fd = -1;
-    if (const uint16_t error = CreateOrEmpty(location, attribute, fd); error != kOk) return error;
+    if (!InsideDrive(*state_, location)) return kAccessDenied;
+    if (const uint16_t error = CreateAnew(*state_, location, attribute, fd); error != kOk)
+        return error;
     state_->handles[*slot] = OpenFile{fd, kReadWrite, location.drive};
     handle = *slot;
     return kOk;
@@ -123,12 +146,15 @@ uint16_t Dos::Open(std::string_view name, uint8_t mode, uint16_t& handle) {
     const HostEntry entry = LookUp(location);
     if (entry.type == EntryType::kDirectory) return kAccessDenied;
     if (entry.type != EntryType::kFile) return kFileNotFound;
-    if (access != kRead && entry.read_only()) return kAccessDenied;
+    if (access != kRead && (entry.read_only() || !InsideDrive(*state_, location)))
+        return kAccessDenied;
     const std::optional<uint16_t> slot = FreeHandle(*state_);
     if (!slot) return kTooManyOpenFiles;
     int fd = -1;
+    // A file written is never reached through a link.
+    const int no_link = access == kRead ? 0 : O_NOFOLLOW;
     const uint16_t error =
-        OpenRegular(entry.host_path, HostAccessFlags(access), HostCall::kOpen, fd);
+        OpenRegular(entry.host_path, HostAccessFlags(access) | no_link, HostCall::kOpen, fd);
     if (error != kOk) return error;
     state_->handles[*slot] = OpenFile{fd, access, location.drive};
     handle = *slot;
@@ -166,14 +192,28 @@ uint16_t Dos::Write(uint16_t handle, const void* buffer, uint16_t count, uint16_
     OpenFile* file = FileOf(*state_, handle);
     if (file == nullptr) return kInvalidHandle;
     if (file->access == kRead) return kAccessDenied;
+    const Extent extent = ExtentOf(*file);
     if (count == 0) {
         const off_t position = lseek(file->fd, 0, SEEK_CUR);
         if (position < 0 || ftruncate(file->fd, position) != 0)
             return DosErrorOf(errno, HostCall::kWrite);
+        if (extent.known && extent.position < extent.size)
+            CountChange(*state_, file->drive, -static_cast<int64_t>(extent.size - extent.position));
         return kOk;
     }
     // A full disk is no error: the write just comes up short.
-    const uint16_t room = RoomFor(*file, state_->drives[file->drive], count);
+    const uint16_t room = RoomFor(*state_, *file, extent, count);
+    struct Counted {  // the growth of the file, whichever way the write ends
+        DosState& state;
+        const OpenFile& file;
+        const Extent& extent;
+        const uint16_t& written;
+        ~Counted() {
+            const uint64_t end = extent.position + written;
+            if (extent.known && end > extent.size)
+                CountChange(state, file.drive, static_cast<int64_t>(end - extent.size));
+        }
+    } counted{*state_, *file, extent, bytes_written};
     const auto* bytes = static_cast<const uint8_t*>(buffer);
     while (bytes_written < room) {
         const ssize_t put = write(file->fd, bytes + bytes_written, room - bytes_written);

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "pc/dos/dos_state.h"
+#include "pc/dos/drive_survey.h"
 #include "pc/dos/paths.h"
 #include "pc/errors.h"
 
@@ -19,44 +20,6 @@ namespace {
 constexpr uint64_t kBytesPerSector = 512;
 constexpr uint64_t kMostClusters = 65535;
 constexpr uint64_t kMostSectorsPerCluster = 64;
-
-// Adds the sizes of the regular files in the open directory `fd` (which this closes).
-uint64_t BytesInDirectory(int fd) {
-    DIR* directory = fdopendir(fd);
-    if (directory == nullptr) {
-        close(fd);
-        return 0;
-    }
-    uint64_t bytes = 0;
-    while (const dirent* entry = readdir(directory)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat info {};
-        if (fstatat(dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == EIO) {
-                closedir(directory);
-                throw NumberedError(kDeviceIoError);
-            }
-            continue;
-        }
-        if (S_ISREG(info.st_mode)) {
-            bytes += static_cast<uint64_t>(info.st_size);
-            continue;
-        }
-        if (!S_ISDIR(info.st_mode)) continue;
-        const int child = openat(dirfd(directory), entry->d_name,
-                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (child < 0) continue;  // a directory the host keeps from us holds nothing we count
-        try {
-            bytes += BytesInDirectory(child);
-        } catch (...) {
-            closedir(directory);
-            throw;
-        }
-    }
-    closedir(directory);
-    return bytes;
-}
 
 }  // namespace
 
@@ -77,18 +40,77 @@ FreeSpace DosFreeSpace(uint64_t free_bytes, uint64_t total_bytes) {
     return space;
 }
 
-uint64_t BytesOfFilesUnder(const std::string& root) {
-    const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EIO) throw NumberedError(kDeviceIoError);
-        return 0;
-    }
-    return BytesInDirectory(fd);
+void Dos::RecountUsedSpace() {
+    state_->recount_drives = ~uint32_t{0};
 }
 
-uint64_t FreeBytesOfCapacity(uint64_t capacity_bytes, const std::string& root) {
-    const uint64_t used = BytesOfFilesUnder(root);
-    return used >= capacity_bytes ? 0 : capacity_bytes - used;
+namespace {
+
+// Which drives the ledger's figures belong to: the roots and capacities, hashed (FNV-1a).
+uint64_t DrivesKey(const DosState& state) {
+    uint64_t hash = 0xcbf29ce484222325;
+    auto mix = [&](std::string_view text) {
+        for (char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3;
+        hash = (hash ^ 0xFF) * 0x100000001b3;
+    };
+    for (const Drive& drive : state.drives) {
+        if (!drive.capacity_bytes) continue;
+        mix(drive.root);
+        mix(std::to_string(*drive.capacity_bytes));
+    }
+    return hash;
+}
+
+SpaceLedger* LedgerOf(DosState& state) {
+    if (!state.ledger) state.ledger = SpaceLedger::Open(DrivesKey(state));
+    return state.ledger.get();
+}
+
+}  // namespace
+
+uint64_t FreeBytesOfCapacity(DosState& state, int drive) {
+    const Drive& mapped = state.drives[static_cast<size_t>(drive)];
+    const uint64_t capacity = mapped.capacity_bytes.value_or(0);
+    const auto survey = [&] { return SurveyDrive(mapped.root, state.surveys[drive]); };
+    SpaceLedger* ledger = LedgerOf(state);
+    const uint32_t bit = uint32_t{1} << drive;
+    uint64_t used = 0;
+    if (ledger == nullptr) {
+        used = survey();
+    } else if ((state.recount_drives & bit) != 0) {
+        used = survey();
+        ledger->Set(drive, used);
+    } else {
+        used = ledger->Used(drive, survey);
+    }
+    state.recount_drives &= ~bit;
+    return used >= capacity ? 0 : capacity - used;
+}
+
+void CountChange(DosState& state, int drive, int64_t delta) {
+    if (delta == 0 || drive < 0 || drive >= 26) return;
+    if (!state.drives[static_cast<size_t>(drive)].capacity_bytes) return;
+    // A program that never asked about space still counts into the ledger it was handed.
+    if (SpaceLedger* ledger = LedgerOf(state)) ledger->Add(drive, delta);
+}
+
+void CountChange(DosState& state, const std::string& host_path, int64_t delta) {
+    // The drive with the longest root that holds the path.
+    int best = -1;
+    size_t best_length = 0;
+    for (int index = 0; index < 26; ++index) {
+        const Drive& drive = state.drives[static_cast<size_t>(index)];
+        if (!drive.capacity_bytes) continue;
+        const std::string& root = drive.root;
+        const bool inside = root == "/" || (host_path.size() > root.size() &&
+                                            host_path.compare(0, root.size(), root) == 0 &&
+                                            host_path[root.size()] == '/');
+        if (inside && root.size() >= best_length) {
+            best = index;
+            best_length = root.size();
+        }
+    }
+    CountChange(state, best, delta);
 }
 
 FreeSpace Dos::GetFreeSpace(int drive_number) {
@@ -98,10 +120,11 @@ FreeSpace Dos::GetFreeSpace(int drive_number) {
     if (index < 0 || index >= 26) return unknown;
     const Drive& drive = state_->drives[index];
     if (drive.kind == DriveKind::kMissing) return unknown;
-    RequireReady(drive);
+    RequireReady(*state_, drive);
     if (drive.capacity_bytes) {
-        return DosFreeSpace(FreeBytesOfCapacity(*drive.capacity_bytes, drive.root),
-                            *drive.capacity_bytes);
+        // Asked outright, the figure takes in what other programs changed meanwhile.
+        state_->recount_drives |= uint32_t{1} << index;
+        return DosFreeSpace(FreeBytesOfCapacity(*state_, index), *drive.capacity_bytes);
     }
     std::string path = drive.root;
     for (const std::string& component : drive.current) path = JoinHostPath(path, component);

@@ -1,6 +1,8 @@
 #include "pc/dos/paths.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "pc/dos/code_page.h"
 #include "pc/dos/directory.h"
@@ -50,6 +52,16 @@ EntryType TypeOf(const std::string& host_path, struct stat& info) {
     return EntryType::kMissing;
 }
 
+bool InsideDrive(const DosState& state, const Location& location) {
+    const std::string& root = state.drives[static_cast<size_t>(location.drive)].root;
+    char resolved[PATH_MAX];
+    if (realpath(location.directory.c_str(), resolved) == nullptr) return false;
+    const std::string_view directory = resolved;
+    if (root == "/" || directory == root) return true;
+    return directory.size() > root.size() && directory.substr(0, root.size()) == root &&
+           directory[root.size()] == '/';
+}
+
 uint16_t ResolveLocation(const DosState& state, std::string_view name, Location& location) {
     const std::optional<DosPath> path = ParseDosPath(name);
     if (!path) return kPathNotFound;
@@ -57,7 +69,7 @@ uint16_t ResolveLocation(const DosState& state, std::string_view name, Location&
     if (drive_index < 0 || drive_index >= 26) return kPathNotFound;
     const Drive& drive = state.drives[drive_index];
     if (drive.kind == DriveKind::kMissing) return kPathNotFound;
-    RequireReady(drive);
+    RequireReady(state, drive);
 
     std::vector<std::string> components =
         path->absolute ? std::vector<std::string>{} : drive.current;

@@ -44,6 +44,11 @@ HostEntry LookUp(const Location& location);
 // The type of an existing host path (following symbolic links); fills `info`.
 EntryType TypeOf(const std::string& host_path, struct stat& info);
 
+// Whether files may be written in the location's directory: it lies within its drive's root
+// once symbolic links are resolved. A directory link that leads out of the drive may be
+// read, never written through.
+bool InsideDrive(const DosState& state, const Location& location);
+
 std::string JoinHostPath(const std::string& directory, const std::string& name);
 
 // Whether a last part can name a file: not empty, no bad character, no wildcard, not "." or

@@ -91,8 +91,8 @@ TEST_F(CommandProcessor, RefusedRenamesChangeNothing) {
     };
     for (const char* line : lines) {
         const auto result = Run(line);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_NE(result.out, "") << line;  // it says why
+        EXPECT_EQ(result.status, 1) << line;  // it failed
+        EXPECT_NE(result.out, "") << line;    // and says why
         EXPECT_EQ(DirectoryNames(disk.path()),
                   (std::vector<std::string>{"OLD.GIF", "sub", "temp.gif"}))
             << line;
@@ -128,7 +128,7 @@ TEST_F(CommandProcessor, SaysSoForAnUnknownCommand) {
     WriteFile(disk / "frob.txt", "not a program");
     for (const char* line : {"frobnicate", "frob", "frob.txt", "temp>out"}) {
         const auto result = Run(line);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 1);
         EXPECT_NE(result.out.find(line), std::string::npos) << result.out;
     }
     EXPECT_EQ(DirectoryNames(disk.path()), std::vector<std::string>{"frob.txt"});
@@ -166,7 +166,7 @@ TEST_F(CommandProcessor, RunsTheEncoderAsTheGifWriterDoes) {
 
 TEST_F(CommandProcessor, AnEmptyFloppyDriveIsNotReady) {
     const auto result = Run("del b:temp.raw");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("B:"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("not ready"), std::string::npos) << result.out;
 }
@@ -174,7 +174,7 @@ TEST_F(CommandProcessor, AnEmptyFloppyDriveIsNotReady) {
 TEST_F(CommandProcessor, WithoutSlashCItOnlyExplains) {
     const auto result =
         test_support::RunProcess(program, {}, disk.str(), {{"PC_DRIVE_C", disk.str()}}, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out, "");
 }
 
@@ -206,7 +206,7 @@ TEST_F(CommandProcessor, NeverReadsStandardInput) {
     close(input[1]);
     ASSERT_NE(ended, 0) << "the command processor waited for input";
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // there is no such program
 }
 
 }  // namespace

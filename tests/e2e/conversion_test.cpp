@@ -74,6 +74,21 @@ TEST(DualFloppy, WorkAndOutputFilesOnDriveB) {
     EXPECT_EQ(test_support::DirectoryNames(program.dir().path()), kProgramFiles);
 }
 
+TEST(DualFloppy, SavingAgainReplacesTheFileOnDriveBInOneStep) {
+    ProgramDirectory program;
+    TempDir data, screenshots;
+    test_support::WriteFile(data / "PIC.MAC", TestPicture(macpaint::MacBinaryPrefix::Without));
+    const auto result =
+        program.Run(" d yb:\\\ncpic.mac\nout.gif\nnyv\nx\nq", {{"PC_SCREENSHOT", screenshots.str()},
+                                                               {"PC_DRIVE_A", program.dir().str()},
+                                                               {"PC_DRIVE_B", data.str()}});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ExpectGifOfView(data / "out.gif", screenshots.path(), kViews[1]);
+    EXPECT_EQ(test_support::DirectoryNames(data.path()),
+              (std::vector<std::string>{"PIC.MAC", "out.gif"}));
+    EXPECT_EQ(test_support::DirectoryNames(program.dir().path()), kProgramFiles);
+}
+
 TEST(OutputNames, ShellCharactersMakeExactlyOneFileOfThatName) {
     ProgramDirectory program;
     test_support::WriteFile(program / "PIC.MAC", TestPicture(macpaint::MacBinaryPrefix::With));

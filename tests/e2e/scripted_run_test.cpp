@@ -2,6 +2,8 @@
 // screen and each beep, and the end of the input ends the program with status 2.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/program_directory.h"
 
 namespace {
@@ -49,6 +51,31 @@ TEST(ScriptedRun, WithoutATranscriptNothingIsWrittenButTheEndOfInput) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
     EXPECT_FALSE(result.err.empty());
+}
+
+// A script feeding keys can tell how the program ended: 0 when the user quit, 1 when an error
+// ended it after its message, 2 when the keys ran out.
+TEST(ScriptedRun, TheExitStatusTellsHowTheProgramEnded) {
+    struct Case {
+        const char* what;
+        const char* missing;  // a program file taken away first
+        std::map<std::string, std::string> settings;
+        const char* keys;
+        int status;
+    };
+    const Case cases[] = {
+        {"quit", "", {}, " hnpic.mac\nout.gif\nnyq", 0},
+        {"encoder missing", "zandokh.ovl", {}, " h ", 1},
+        {"too little free space", "", {{"PC_DRIVE_C_SIZE", "400000"}}, " h ", 1},
+        {"keys ran out", "", {}, " h", 2},
+    };
+    for (const Case& c : cases) {
+        ProgramDirectory program;
+        test_support::WriteFile(program / "PIC.MAC", std::vector<uint8_t>(700, 0));
+        if (*c.missing) std::filesystem::remove(program / c.missing);
+        const auto result = program.Run(c.keys, c.settings);
+        EXPECT_EQ(result.status, c.status) << c.what << ": " << result.err;
+    }
 }
 
 TEST(ScriptedRun, BadPcSettingsAreRefusedWithAMessage) {

@@ -65,7 +65,7 @@ TEST(DiskSetUp, HardDiskOneSectorBelowTheMinimumIsError104) {
     EXPECT_TRUE(machine.Centred(12, "HARD DISK has 368128 free bytes.  368640 required.", 14))
         << machine.Text(12);
     EXPECT_TRUE(machine.Centred(15, "Press any key to continue.", 15));
-    EXPECT_EQ(machine.exit_status(), 0);
+    EXPECT_EQ(machine.exit_status(), 1);  // ended by the error handler
 }
 
 TEST(DiskSetUp, HardDiskWithoutTheEncoderInTheCurrentDirectoryIs105) {

@@ -42,6 +42,9 @@ TEST(ErrorMessages, TheWholeTable) {
         {104, 0, "HARD DISK has 123904 free bytes.  368640 required."},
         {105, 0, "ZANDOKH.OVL is missing."},
         {109, 0, "COMMAND.COM must be in Drive A."},
+        {106, 100, "The command processor cannot be started."},
+        {107, 100, "The GIF file could not be given its name."},
+        {108, 0, "QUELDAR is already running in this directory."},
         {70, 100, "Please report unknown error: 70 at Module  100"},
         {64, 0, "Please report unknown error: 64 at Module  0"},
     };
@@ -51,10 +54,11 @@ TEST(ErrorMessages, TheWholeTable) {
 }
 
 TEST(ErrorMessages, ResumePoints) {
-    EXPECT_EQ(queldar::ResumePointAfter(5), FlowPoint::ViewerMenu);
+    for (int number : {5, 106, 107})  // a save can be tried again
+        EXPECT_EQ(queldar::ResumePointAfter(number), FlowPoint::ViewerMenu) << number;
     EXPECT_EQ(queldar::ResumePointAfter(53), FlowPoint::FileDialogStart);
     EXPECT_EQ(queldar::ResumePointAfter(76), FlowPoint::FileDialogStart);
-    for (int number : {7, 51, 57, 61, 64, 68, 70, 71, 72, 75, 100, 101, 102, 104, 105, 109})
+    for (int number : {7, 51, 57, 61, 64, 68, 70, 71, 72, 75, 100, 101, 102, 104, 105, 108, 109})
         EXPECT_EQ(queldar::ResumePointAfter(number), FlowPoint::End) << number;
 }
 
@@ -67,6 +71,22 @@ protected:
     }
     HeadlessPc machine;
 };
+
+// The drive that is not ready is the one named, not the drive measured last (C).
+TEST(DriveNotReady, TheMessageNamesTheDriveThatIsNotReady) {
+    for (const char* typed : {"a:\\", "B:\\"}) {
+        HeadlessPc machine;
+        machine.InstallProgramFiles(machine.program_dir().path());
+        machine.Keys({" ", "h", "y"});
+        machine.Keys(Typed(typed));
+        machine.Key(" ");
+        const std::string message =
+            std::string("Drive ") + char(typed[0] & ~0x20) + " is not ready.";
+        ASSERT_EQ(machine.Run(), RunEnd::Ended) << typed;
+        EXPECT_TRUE(machine.Centred(12, message, 14)) << machine.Text(12);
+        EXPECT_EQ(machine.exit_status(), 1);
+    }
+}
 
 TEST_F(HandlerScreens, ADirectoryWithoutPicturesIsNotFoundThenThePathQuestion) {
     machine.Keys({"y"});
@@ -93,7 +113,7 @@ TEST_F(HandlerScreens, ABadCharacterInTheListingPatternEndsTheProgram) {
     ASSERT_EQ(machine.Run(), RunEnd::Ended);
     EXPECT_TRUE(machine.Centred(12, "Please report unknown error: 64 at Module  0", 14))
         << machine.Text(12);
-    EXPECT_EQ(machine.exit_status(), 0);
+    EXPECT_EQ(machine.exit_status(), 1);  // ended by the error handler
 }
 
 TEST(VideoCardLacksTheMode, TheMessageThenTheViewerMenu) {

@@ -2,6 +2,7 @@
 #include "converter/flow/file_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -83,6 +84,10 @@ class GifNames : public FileDialog, public ::testing::WithParamInterface<GifCase
 
 TEST_P(GifNames, AreCheckedAsTyped) {
     test_support::WriteFile(machine.program_dir() / "OLD.GIF", std::string("gif"));
+    // Names that stand for something other than a file are taken too.
+    fs::create_directory(machine.program_dir() / "DIR.GIF");
+    ASSERT_EQ(mkfifo((machine.program_dir() / "fifo.gif").c_str(), 0600), 0);
+    fs::create_symlink(machine.program_dir() / "nowhere", machine.program_dir() / "LINK.GIF");
     machine.Keys({"n"});
     Type("pic.mac");
     Type(GetParam().typed);
@@ -100,14 +105,14 @@ TEST_P(GifNames, AreCheckedAsTyped) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, GifNames,
-                         ::testing::Values(GifCase{"ABCDEFGH.GIF", true}, GifCase{"abc.gif", true},
-                                           GifCase{"a>b|c<d.gif", true},
-                                           GifCase{"ABCDEFGHI.GIF", false},
-                                           GifCase{"SUB\\A.GIF", false},
-                                           GifCase{"SUB/A.GIF", false}, GifCase{"C:A.GIF", false},
-                                           GifCase{"A.GI", false}, GifCase{"A*.GIF", false},
-                                           GifCase{"old.gif", false}, GifCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, GifNames,
+    ::testing::Values(GifCase{"ABCDEFGH.GIF", true}, GifCase{"abc.gif", true},
+                      GifCase{"a>b|c<d.gif", true}, GifCase{"ABCDEFGHI.GIF", false},
+                      GifCase{"SUB\\A.GIF", false}, GifCase{"SUB/A.GIF", false},
+                      GifCase{"C:A.GIF", false}, GifCase{"A.GI", false}, GifCase{"A*.GIF", false},
+                      GifCase{"old.gif", false}, GifCase{"dir.gif", false},
+                      GifCase{"FIFO.GIF", false}, GifCase{"link.gif", false}, GifCase{"", false}));
 
 TEST_F(FileDialog, MemoryImageNamesAreCheckedForLengthSeparatorsAndExistingFiles) {
     test_support::WriteFile(machine.program_dir() / "TAKEN.PLT", std::string("plt"));

@@ -3,6 +3,8 @@
 #include "converter/gif/gif_writer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -43,6 +45,11 @@ TEST(GifHeader, FileLengths) {
     EXPECT_EQ(queldar::GifFileBytes(255), 76u + 256u);
     EXPECT_EQ(queldar::GifFileBytes(510), 76u + 512u);
     EXPECT_EQ(queldar::GifFileBytes(256), 76u + 256u + 2u);
+}
+
+bool WholeGif(const fs::path& path, int width, int height) {
+    const auto gif = test_support::DecodeGif(path.string());
+    return gif.ok && gif.width == width && gif.height == height;
 }
 
 // A headless PC in view V's mode with the real programs in its program directory.
@@ -89,15 +96,17 @@ TEST_F(SaveTest, ThreeBlackPixelsMakeTheEightyByteFile) {
               (std::vector<std::string>{"command.com", "out.gif", "zandokd.ovl", "zandokh.ovl"}));
 }
 
+// 512 x 480 black pixels make a code stream of 765 bytes: three whole blocks.
 TEST_F(SaveTest, AStreamOfWholeBlocksHasNoEmptyBlock) {
-    UseStandInEncoder("head -c 510 /dev/zero | tr '\\0' 'A' > temp.lzw");
-    Save(8, 8);
+    Save(512, 480);
     const auto file = test_support::ReadFile(machine.program_dir() / "out.gif");
-    ASSERT_EQ(file.size(), 76u + 512u);
+    ASSERT_EQ(file.size(), 76u + 768u);
     EXPECT_EQ(file[72], 255);
     EXPECT_EQ(file[72 + 256], 255);
+    EXPECT_EQ(file[72 + 512], 255);
     EXPECT_EQ(std::vector<uint8_t>(file.end() - 4, file.end()),
               (std::vector<uint8_t>{0x00, 0x3B, 0x00, 0x00}));
+    EXPECT_TRUE(test_support::DecodeGif((machine.program_dir() / "out.gif").string()).ok);
 }
 
 TEST_F(SaveTest, AMissingCodeStreamStopsTheSaveAndAStaleOneIsNeverUsed) {
@@ -111,10 +120,108 @@ TEST_F(SaveTest, AMissingCodeStreamStopsTheSaveAndAStaleOneIsNeverUsed) {
 TEST_F(SaveTest, AnExistingOutputFileIsReplaced) {
     test_support::WriteFile(machine.program_dir() / "OUT.GIF", std::string("old"));
     Save(16, 16);
-    // The old file is gone; the new one has the name as typed.
+    // The new file takes the old one's place, under the host name it had.
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"OUT.GIF", "command.com", "zandokd.ovl", "zandokh.ovl"}));
+    EXPECT_TRUE(test_support::DecodeGif((machine.program_dir() / "OUT.GIF").string()).ok);
+}
+
+// The encoder's own status and its code stream are both checked: a stream that does not end
+// with its end code after the last pixel, or an encoder that did not end normally, fails as
+// an empty stream does, and nothing takes the output name.
+TEST_F(SaveTest, AnEncoderThatDidNotEndWellOrACutStreamIsDiskFull) {
+    const char* real = "\"$QUELDAR_ZANDOKH\"";
+    const std::pair<std::string, const char*> cases[] = {
+        {std::string(real) + "; exit 3", "a status other than 0"},
+        {std::string(real) + "; kill -9 $$", "killed"},
+        {std::string(real) + "; kill -SEGV $$", "crashed"},
+        {std::string(real) +
+             "; head -c $(($(stat -c %s temp.lzw) - 1)) temp.lzw > cut && mv cut temp.lzw",
+         "cut short"},
+        {std::string(real) + "; printf '\\000' >> temp.lzw", "a byte behind the end code"},
+    };
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) env().pc.video.PutPixel(x, y, (x * 7 + y * 13) % 5);
+    for (const auto& [script, what] : cases) {
+        UseStandInEncoder(script);
+        EXPECT_EQ(ErrorOfSave(64, 64), 61) << what;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"command.com", "zandokd.ovl", "zandokh.ovl"}))
+            << what;
+    }
+    UseStandInEncoder(real);  // the same encoder, ending well
+    EXPECT_EQ(ErrorOfSave(64, 64), 0);
+    EXPECT_TRUE(WholeGif(machine.program_dir() / "out.gif", 64, 64));
+}
+
+// Only a whole new file replaces the old one, in one rename: a save that fails leaves the old
+// file as it was and no work file behind.
+TEST_F(SaveTest, AFailedSaveKeepsTheEarlierOutputAndRemovesItsWorkFiles) {
+    Save(64, 64);
+    const auto first = test_support::ReadFile(machine.program_dir() / "out.gif");
+    UseStandInEncoder("exit 0");  // makes no code stream
+    EXPECT_EQ(ErrorOfSave(64, 64), 53);
+    EXPECT_EQ(test_support::ReadFile(machine.program_dir() / "out.gif"), first);
     EXPECT_EQ(Names(),
               (std::vector<std::string>{"command.com", "out.gif", "zandokd.ovl", "zandokh.ovl"}));
-    EXPECT_TRUE(test_support::DecodeGif((machine.program_dir() / "out.gif").string()).ok);
+}
+
+// The final rename is checked: an output name taken by a directory since the dialog is an
+// error the user sees, and the work file does not stay behind.
+TEST_F(SaveTest, AnOutputNameThatCannotBeTakenIsAnError) {
+    fs::create_directory(machine.program_dir() / "OUT.GIF");
+    EXPECT_EQ(ErrorOfSave(16, 16), 107);
+    EXPECT_TRUE(fs::is_directory(machine.program_dir() / "OUT.GIF"));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"OUT.GIF", "command.com", "zandokd.ovl", "zandokh.ovl"}));
+}
+
+// Links planted under the work files' and the output's names are removed or replaced, never
+// written through.
+TEST_F(SaveTest, NothingIsWrittenThroughALink) {
+    test_support::TempDir outside;
+    for (const char* name : {"v1", "v2", "v3"})
+        test_support::WriteFile(outside / name, std::string("outside"));
+    fs::create_symlink(outside / "v1", machine.program_dir() / "temp.raw");
+    fs::create_symlink(outside / "v2", machine.program_dir() / "TEMP.GIF");
+    fs::create_symlink(outside / "v3", machine.program_dir() / "out.gif");
+    fs::create_symlink(outside / "missing", machine.program_dir() / "temp.lzw");
+    Save(16, 16);
+    for (const char* name : {"v1", "v2", "v3"})
+        EXPECT_EQ(test_support::ReadFile(outside / name),
+                  (std::vector<uint8_t>{'o', 'u', 't', 's', 'i', 'd', 'e'}))
+            << name;
+    EXPECT_FALSE(fs::exists(outside / "missing"));
+    EXPECT_FALSE(fs::is_symlink(machine.program_dir() / "out.gif"));
+    EXPECT_TRUE(WholeGif(machine.program_dir() / "out.gif", 16, 16));
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"command.com", "out.gif", "zandokd.ovl", "zandokh.ovl"}));
+}
+
+// Where the encoder stood when a signal came: 1 under its runnable name, 0 under its stored
+// name, -1 no signal yet.
+volatile sig_atomic_t signal_met_runnable_name = -1;
+std::string runnable_encoder_path;
+void NoteWhereTheEncoderStands(int) {
+    signal_met_runnable_name = access(runnable_encoder_path.c_str(), F_OK) == 0 ? 1 : 0;
+}
+
+// The terminating signals that arrive while the encoder carries its runnable name take effect
+// once the save has ended and the stored name is back.
+TEST_F(SaveTest, TerminatingSignalsWaitForTheEndOfTheSave) {
+    runnable_encoder_path = (machine.program_dir() / "zandokh.exe").string();
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction noting {
+        }, previous{};
+        noting.sa_handler = NoteWhereTheEncoderStands;
+        sigaction(number, &noting, &previous);
+        signal_met_runnable_name = -1;
+        UseStandInEncoder("\"$QUELDAR_ZANDOKH\"; kill -" + std::to_string(number) + " " +
+                          std::to_string(getpid()));
+        EXPECT_EQ(ErrorOfSave(16, 16), 0) << number;
+        sigaction(number, &previous, nullptr);
+        EXPECT_EQ(signal_met_runnable_name, 0) << "signal " << number;
+        fs::remove(machine.program_dir() / "out.gif");
+    }
 }
 
 uint64_t BytesUnder(const fs::path& root) {

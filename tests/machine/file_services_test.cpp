@@ -54,7 +54,22 @@ TEST_F(FileServicesTest, CommandLinesAndCommandProcessorsThatCannotRun) {
     EXPECT_EQ(ErrorOf([&] { files().RunCommand(std::string(125, 'x')); }), 5);
     EXPECT_EQ(ErrorOf([&] { files().RunCommand(std::string(124, 'x')); }), 0);
     fs::remove(machine.program_dir() / "command.com");
-    EXPECT_EQ(ErrorOf([&] { files().RunCommand("del x"); }), 5);
+    EXPECT_EQ(ErrorOf([&] { files().RunCommand("del x"); }), 106);  // it says it cannot start
+}
+
+// The command processor's status comes back: 0 for a command done, 1 for one refused, and a
+// program's own status, 128 + N for one that signal N ended.
+TEST_F(FileServicesTest, RunCommandReturnsTheCommandsExitStatus) {
+    test_support::WriteFile(machine.program_dir() / "there.txt", std::string("x"));
+    EXPECT_EQ(files().RunCommand("del there.txt"), 0);
+    EXPECT_EQ(files().RunCommand("del there.txt"), 1);
+    EXPECT_EQ(files().RunCommand("nosuchprogram"), 1);
+    for (const auto& [script, status] : std::vector<std::pair<std::string, int>>{
+             {"exit 0", 0}, {"exit 3", 3}, {"kill -9 $$", 128 + 9}, {"kill -SEGV $$", 128 + 11}}) {
+        test_support::WriteFile(machine.program_dir() / "prog.exe", "#!/bin/sh\n" + script + "\n");
+        fs::permissions(machine.program_dir() / "prog.exe", fs::perms::owner_all);
+        EXPECT_EQ(files().RunCommand("prog"), status) << script;
+    }
 }
 
 TEST_F(FileServicesTest, DeleteFilesRemovesMatchesOrSaysNone) {

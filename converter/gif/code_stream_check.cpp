@@ -1,0 +1,92 @@
+#include "converter/gif/code_stream_check.h"
+
+namespace queldar {
+namespace {
+
+constexpr uint32_t kClearCode = 16;
+constexpr uint32_t kEndCode = 17;
+constexpr uint32_t kFirstMadeCode = 18;
+constexpr uint32_t kTableSize = 4096;
+constexpr int kClearAtCodeNumber = 4080;
+
+// The width of the n-th code after a clear code (n from 1).
+int WidthOfCodeNumber(int n) {
+    int width = 5;
+    for (int last = 15; n > last && width < 12; last = 2 * last + 17) ++width;
+    return width;
+}
+
+}  // namespace
+
+int CodeStreamCheck::WidthOfNextCode() const {
+    if (codes_since_clear_ < 0) return 5;
+    // The end code keeps the width of the last data code.
+    if (pixels_ == expected_pixels_) return last_width_;
+    return WidthOfCodeNumber(codes_since_clear_ + 1);
+}
+
+void CodeStreamCheck::Take(const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count && !broken_; ++i) {
+        if (ended_) {
+            broken_ = true;  // bytes behind the end code
+            break;
+        }
+        bits_ |= static_cast<uint32_t>(bytes[i]) << bit_count_;
+        bit_count_ += 8;
+        while (!ended_ && !broken_ && bit_count_ >= WidthOfNextCode()) {
+            const int width = WidthOfNextCode();
+            const uint32_t code = bits_ & ((1u << width) - 1);
+            bits_ >>= width;
+            bit_count_ -= width;
+            TakeCode(code);
+        }
+        if (ended_ && bits_ != 0) broken_ = true;  // fill bits must be zero
+    }
+}
+
+void CodeStreamCheck::TakeCode(uint32_t code) {
+    const int width = WidthOfNextCode();
+    if (codes_since_clear_ < 0) {
+        broken_ = code != kClearCode;
+        codes_since_clear_ = 0;
+        return;
+    }
+    if (pixels_ == expected_pixels_) {
+        ended_ = code == kEndCode;
+        broken_ = !ended_;
+        return;
+    }
+    const int number = ++codes_since_clear_;
+    if (number == kClearAtCodeNumber) {
+        broken_ = code != kClearCode;
+        codes_since_clear_ = 0;
+        previous_ = -1;
+        next_free_ = kFirstMadeCode;
+        return;
+    }
+    uint32_t length = 0;
+    if (code < kClearCode) {
+        length = 1;
+    } else if (code >= kFirstMadeCode && code < next_free_) {
+        length = lengths_[code];
+    } else if (code == next_free_ && previous_ >= 0) {
+        length = (previous_ < static_cast<int>(kClearCode) ? 1u : lengths_[previous_]) + 1;
+    } else {
+        broken_ = true;  // an end or clear code out of place, or a code not made yet
+        return;
+    }
+    if (previous_ < 0 && code >= kClearCode) {
+        broken_ = true;
+        return;
+    }
+    if (previous_ >= 0 && next_free_ < kTableSize) {
+        const uint32_t before = previous_ < static_cast<int>(kClearCode) ? 1u : lengths_[previous_];
+        lengths_[next_free_++] = static_cast<uint16_t>(before + 1);
+    }
+    previous_ = static_cast<int>(code);
+    last_width_ = width;
+    pixels_ += length;
+    if (pixels_ > expected_pixels_) broken_ = true;
+}
+
+}  // namespace queldar

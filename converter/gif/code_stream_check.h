@@ -1,0 +1,37 @@
+// Tells a whole LZW code stream from a cut or damaged one as it is copied: the codes are read
+// back at the widths the encoder writes them, the pixels they stand for are counted, and the
+// stream is whole only when the end code follows the last pixel and ends the last byte, with
+// nothing but zero fill bits behind it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace queldar {
+
+class CodeStreamCheck {
+public:
+    explicit CodeStreamCheck(uint64_t pixels) : expected_pixels_(pixels) {}
+
+    void Take(const uint8_t* bytes, size_t count);
+    bool Whole() const { return ended_ && !broken_; }
+
+private:
+    void TakeCode(uint32_t code);
+    int WidthOfNextCode() const;
+
+    uint64_t expected_pixels_;
+    uint64_t pixels_ = 0;
+    uint32_t bits_ = 0;  // unread bits, lowest first
+    int bit_count_ = 0;
+    int codes_since_clear_ = -1;  // -1: the opening clear code is still to come
+    int last_width_ = 5;
+    int previous_ = -1;  // the last data code since a clear, -1 for none
+    uint32_t next_free_ = 18;
+    std::array<uint16_t, 4096> lengths_{};  // pixels per code made since the last clear
+    bool ended_ = false;
+    bool broken_ = false;
+};
+
+}  // namespace queldar

@@ -1,0 +1,49 @@
+#include "converter/gif/work_files.h"
+
+#include "converter/machine/environment.h"
+#include "pc/errors.h"
+
+namespace queldar {
+
+WorkPlaces PlacesFor(int16_t disk_mode) {
+    if (disk_mode == 1) return {"b:", "zandokd", "b:temp.raw", "b:temp.gif"};
+    return {"", "zandokh", "temp.raw", "temp.gif"};
+}
+
+std::string Terminated(const std::string& name) {
+    return name + '\0';
+}
+
+bool Exists(Environment& env, const std::string& name) {
+    int16_t flag = 0;
+    env.routines.FileExists(Terminated(name), flag);
+    return flag != 0;
+}
+
+void RestoreStoredName(Environment& env, const std::string& encoder) {
+    const std::string runnable = encoder + ".exe";
+    const std::string stored = encoder + ".ovl";
+    try {
+        int16_t stored_there = 0;
+        env.routines.NameInUse(Terminated(stored), stored_there);
+        if (stored_there != 0 || !Exists(env, runnable)) return;
+        int16_t error = 0;
+        env.routines.RenameFile(Terminated(runnable), Terminated(stored), error);
+    } catch (const pc::NumberedError&) {
+    }
+}
+
+WorkFilesCleanup::~WorkFilesCleanup() {
+    if (finished_) return;
+    for (const std::string& name :
+         {places_.raw_file, std::string(kCodeStreamFile), places_.gif_file}) {
+        try {
+            int16_t error = 0;
+            env_.routines.DeleteFile(Terminated(name), error);
+        } catch (const pc::NumberedError&) {
+            // A disk that fails now keeps its work file; the error already on its way says why.
+        }
+    }
+}
+
+}  // namespace queldar

@@ -1,0 +1,65 @@
+// The work files and the encoder's names of a save, and the guards that keep an installation
+// whole on every way out of a save: the encoder gets its stored name back, and the work files
+// of a save that did not finish are removed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace queldar {
+
+struct Environment;
+
+// The work files and commands of one disk mode.
+struct WorkPlaces {
+    std::string drive_prefix;  // where the raw, work and output files lie
+    std::string encoder;       // the encoder's runnable name, without extension
+    std::string raw_file;
+    std::string gif_file;
+};
+
+inline constexpr const char* kCodeStreamFile = "temp.lzw";
+
+WorkPlaces PlacesFor(int16_t disk_mode);
+
+// The name as the file routines take it: ended by a zero byte.
+std::string Terminated(const std::string& name);
+bool Exists(Environment& env, const std::string& name);
+
+// Gives an encoder found under its runnable name (NAME.exe, with no NAME.ovl beside it) its
+// stored name back, as a save that never ended would have left it. Quiet: whatever fails
+// here shows later as a missing encoder.
+void RestoreStoredName(Environment& env, const std::string& encoder);
+
+// While it lives the encoder may carry its runnable name; when it ends, the stored name is
+// back, whichever way the save ended.
+class StoredNameGuard {
+public:
+    StoredNameGuard(Environment& env, std::string encoder)
+        : env_(env), encoder_(std::move(encoder)) {}
+    ~StoredNameGuard() { RestoreStoredName(env_, encoder_); }
+    StoredNameGuard(const StoredNameGuard&) = delete;
+    StoredNameGuard& operator=(const StoredNameGuard&) = delete;
+
+private:
+    Environment& env_;
+    std::string encoder_;
+};
+
+// Removes the work files of a save that did not reach its end.
+class WorkFilesCleanup {
+public:
+    WorkFilesCleanup(Environment& env, const WorkPlaces& places) : env_(env), places_(places) {}
+    ~WorkFilesCleanup();
+    WorkFilesCleanup(const WorkFilesCleanup&) = delete;
+    WorkFilesCleanup& operator=(const WorkFilesCleanup&) = delete;
+
+    void Finished() { finished_ = true; }
+
+private:
+    Environment& env_;
+    const WorkPlaces& places_;
+    bool finished_ = false;
+};
+
+}  // namespace queldar

@@ -1,0 +1,98 @@
+#include "pc/dos/space_ledger.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace pc::dos {
+
+struct SpaceLedger::Shared {
+    static constexpr uint64_t kMagic = 0x5043535041434531;  // identifies the layout
+    uint64_t magic;
+    uint64_t drives_key;
+    uint64_t known;  // bit d: drive d has been measured
+    uint64_t used[26];
+};
+
+namespace {
+
+SpaceLedger::Shared* Map(int fd) {
+    void* memory =
+        mmap(nullptr, sizeof(SpaceLedger::Shared), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return memory == MAP_FAILED ? nullptr : static_cast<SpaceLedger::Shared*>(memory);
+}
+
+// The inherited ledger, when the variable names one of the right size and kind.
+int InheritedFd() {
+    const char* text = std::getenv(SpaceLedger::kVariable);
+    if (text == nullptr || *text == '\0') return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(text, &end, 10);
+    if (*end != '\0' || fd < 3 || fd > 1 << 20) return -1;
+    struct stat info {};
+    if (fstat(static_cast<int>(fd), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size != static_cast<off_t>(sizeof(SpaceLedger::Shared)))
+        return -1;
+    return static_cast<int>(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<SpaceLedger> SpaceLedger::Open(uint64_t drives_key) {
+    if (const int inherited = InheritedFd(); inherited >= 0) {
+        if (Shared* shared = Map(inherited);
+            shared && shared->magic == Shared::kMagic && shared->drives_key == drives_key) {
+            return std::unique_ptr<SpaceLedger>(new SpaceLedger(dup(inherited), shared));
+        } else if (shared) {
+            munmap(shared, sizeof(Shared));
+        }
+    }
+    // Not close-on-exec: the programs this one starts share it.
+    const int fd = memfd_create("pc-space-ledger", 0);
+    if (fd < 0) return nullptr;
+    if (ftruncate(fd, sizeof(Shared)) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    Shared* shared = Map(fd);
+    if (shared == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    *shared = Shared{Shared::kMagic, drives_key, 0, {}};
+    return std::unique_ptr<SpaceLedger>(new SpaceLedger(fd, shared));
+}
+
+SpaceLedger::~SpaceLedger() {
+    munmap(shared_, sizeof(Shared));
+    close(fd_);
+}
+
+uint64_t SpaceLedger::Used(int drive, const std::function<uint64_t()>& measure) {
+    const uint64_t bit = uint64_t{1} << drive;
+    if ((shared_->known & bit) == 0) {
+        shared_->used[drive] = measure();
+        shared_->known |= bit;
+    }
+    return shared_->used[drive];
+}
+
+void SpaceLedger::Set(int drive, uint64_t used) {
+    shared_->used[drive] = used;
+    shared_->known |= uint64_t{1} << drive;
+}
+
+void SpaceLedger::Add(int drive, int64_t delta) {
+    if ((shared_->known & (uint64_t{1} << drive)) == 0) return;
+    uint64_t& used = shared_->used[drive];
+    if (delta < 0 && static_cast<uint64_t>(-delta) > used) {
+        used = 0;
+    } else {
+        used = static_cast<uint64_t>(static_cast<int64_t>(used) + delta);
+    }
+}
+
+}  // namespace pc::dos
