@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "bench/decode_check.h"
 #include "bench/scratch_directory.h"
@@ -65,7 +66,7 @@ std::string CheckOutput(const fs::path& programs, const ConversionCase& conversi
 std::string Failure(const TimedRun& run) {
     if (!run.started) return "queldar: " + run.errors;
     std::string text = "queldar ended with status " + std::to_string(run.status);
-    if (!run.errors.empty()) text += ": " + run.errors;
+    if (!run.errors.empty()) text += ": " + run.errors.substr(0, run.errors.find('\n'));
     return text;
 }
 
@@ -83,7 +84,8 @@ std::vector<ConversionCase> ConversionCases() {
 }
 
 ConversionFigures TimeConversion(const fs::path& programs, const std::string& picture,
-                                 const ConversionCase& conversion, int runs) {
+                                 const ConversionCase& conversion, int runs, uint64_t drive_bytes,
+                                 double enough_seconds) {
     ConversionFigures figures;
     figures.what = conversion.what;
     const ScratchDirectory keys_directory("keys");  // outside the PC's drive C
@@ -92,7 +94,8 @@ ConversionFigures TimeConversion(const fs::path& programs, const std::string& pi
         std::ofstream out(keys, std::ios::binary | std::ios::trunc);
         out << ConversionKeys(picture, conversion);
     }
-    const EnvironmentChanges pc = {{"PC_DISPLAY", "none"}, {"PC_DRIVE_C", programs.string()}};
+    EnvironmentChanges pc = {{"PC_DISPLAY", "none"}, {"PC_DRIVE_C", programs.string()}};
+    if (drive_bytes != 0) pc["PC_DRIVE_C_SIZE"] = std::to_string(drive_bytes);
 
     std::vector<double> seconds;
     if (runs < 1) {
@@ -101,6 +104,8 @@ ConversionFigures TimeConversion(const fs::path& programs, const std::string& pi
     }
     for (int i = 0; i <= runs; ++i) {  // run 0 warms the caches and is not counted
         RemoveLeftovers(programs);
+        std::optional<MeasuringMemory> measuring;  // in the untimed run
+        if (i == 0) measuring.emplace();
         const TimedRun run = RunTimed(programs / "queldar", {}, programs, pc, keys);
         if (!run.started || run.status != 0) {
             figures.problem = Failure(run);
@@ -108,14 +113,36 @@ ConversionFigures TimeConversion(const fs::path& programs, const std::string& pi
         }
         figures.problem = CheckOutput(programs, conversion);
         if (!figures.problem.empty()) return figures;
-        if (i > 0) seconds.push_back(run.seconds);
+        figures.peak_resident_kb = std::max(figures.peak_resident_kb, run.peak_resident_kb);
+        // A case too slow to run many times counts its first run, cold as it is.
+        if (i > 0 || run.seconds > enough_seconds) seconds.push_back(run.seconds);
+        if (run.seconds * (i + 1) > enough_seconds) break;
     }
     RemoveLeftovers(programs);
-    figures.runs = runs;
+    figures.runs = static_cast<int>(seconds.size());
     figures.median_seconds = MedianSeconds(seconds);
     figures.fastest_seconds = *std::min_element(seconds.begin(), seconds.end());
     figures.slowest_seconds = *std::max_element(seconds.begin(), seconds.end());
     return figures;
+}
+
+TimedCase ConversionRun(const fs::path& programs, const std::string& picture,
+                        const ConversionCase& conversion, const fs::path& keys_file) {
+    {
+        std::ofstream out(keys_file, std::ios::binary | std::ios::trunc);
+        out << ConversionKeys(picture, conversion);
+    }
+    const EnvironmentChanges pc = {{"PC_DISPLAY", "none"}, {"PC_DRIVE_C", programs.string()}};
+    TimedCase timed;
+    timed.run_once = [=] {
+        RemoveLeftovers(programs);
+        return RunTimed(programs / "queldar", {}, programs, pc, keys_file);
+    };
+    timed.check = [=](const TimedRun& run) -> std::string {
+        if (!run.started || run.status != 0) return Failure(run);
+        return CheckOutput(programs, conversion);
+    };
+    return timed;
 }
 
 }  // namespace bench

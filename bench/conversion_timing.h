@@ -3,9 +3,12 @@
 // first key to the end of the program, the save with its seven processes included.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "bench/run_series.h"
 
 namespace bench {
 
@@ -26,12 +29,21 @@ struct ConversionFigures {
     std::string what;
     int runs = 0;
     double median_seconds = 0, fastest_seconds = 0, slowest_seconds = 0;
-    std::string problem;  // empty when every run ended well and left the right files
+    uint64_t peak_resident_kb = 0;  // the largest of any run, the save's programs included
+    std::string problem;            // empty when every run ended well and left the right files
 };
 
 // Runs the conversion of SAMPLES\`picture` once untimed, then `runs` times, in `programs`
-// (a program directory that this benchmark may write in), and checks what each run left.
+// (a program directory that this benchmark may write in, drive C of the PC), and checks what
+// each run left. `drive_bytes`, when not 0, makes drive C a disk of that capacity. Runs stop
+// early once they have taken `enough_seconds` in all.
 ConversionFigures TimeConversion(const std::filesystem::path& programs, const std::string& picture,
-                                 const ConversionCase& conversion, int runs);
+                                 const ConversionCase& conversion, int runs,
+                                 uint64_t drive_bytes = 0, double enough_seconds = 60);
+
+// One conversion as a case to time beside others (TimeSideBySide). Its keys go into
+// `keys_file`, outside `programs`; each run clears up what the one before left.
+TimedCase ConversionRun(const std::filesystem::path& programs, const std::string& picture,
+                        const ConversionCase& conversion, const std::filesystem::path& keys_file);
 
 }  // namespace bench

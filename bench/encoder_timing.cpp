@@ -1,9 +1,11 @@
 #include "bench/encoder_timing.h"
 
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "bench/decode_check.h"
+#include "bench/reference_coder.h"
 #include "bench/timed_process.h"
 
 namespace bench {
@@ -22,6 +24,11 @@ bool WriteRaw(const fs::path& path, const Pixels& pixels) {
     return static_cast<bool>(out);
 }
 
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string Failure(const char* who, const TimedRun& run) {
     if (!run.started) return std::string(who) + ": " + run.errors;
     std::string text = std::string(who) + " ended with status " + std::to_string(run.status);
@@ -36,6 +43,11 @@ public:
 
     // One run of each; false (and `problem` set) when one of them failed.
     bool RunBoth(std::string& problem) {
+        // Both write new files, as in a save, where the converter first removes the stale
+        // temp.lzw: emptying an existing file costs the file system more than making one.
+        std::error_code ignored;
+        fs::remove(work_ / "temp.lzw", ignored);
+        fs::remove(work_ / kGiflibOutput, ignored);
         // The encoder's PC: drive C is its directory, which is also the current one.
         const TimedRun zandokh =
             RunTimed(work_ / kRunnableName, {}, work_, {{"PC_DRIVE_C", work_.string()}});
@@ -102,7 +114,9 @@ EncoderFigures TimeEncoders(const EncoderPrograms& programs, const std::string& 
     figures.giflib_output_bytes = fs::file_size(work / kGiflibOutput, error);
 
     std::string problem;
-    if (!CodeStreamDecodesTo(work / "temp.lzw", pixels, problem)) {
+    if (ReadBytes(work / "temp.lzw") != ReferenceCodeStream(pixels.indices)) {
+        figures.problem = "temp.lzw is not the reference coder's code stream byte for byte";
+    } else if (!CodeStreamDecodesTo(work / "temp.lzw", pixels, problem)) {
         figures.problem = "temp.lzw: " + problem;
     } else if (!GifDecodesTo(work / kGiflibOutput, pixels, problem)) {
         figures.problem = "giflib's GIF: " + problem;

@@ -14,8 +14,7 @@
 namespace bench {
 namespace {
 
-// Where the converter's start-up places its first two work tables.
-constexpr queldar::FarAddress kPictureBitmap{0x1000, 2};
+// Where the converter's start-up places its second work table.
 constexpr queldar::FarAddress kFileDataBuffer{0x1CB3, 2};
 constexpr int kVgaMode = 12;
 
@@ -41,18 +40,17 @@ Pixels RandomPixels(int width, int height, uint32_t seed) {
     return pixels;
 }
 
-Pixels VgaViewOfPicture(const std::filesystem::path& picture, std::string& problem) {
+bool LoadPicture(pc::Pc& pc, const std::filesystem::path& picture, std::string& problem) {
     std::ifstream in(picture, std::ios::binary);
     if (!in) {
         problem = "cannot read " + picture.string();
-        return {};
+        return false;
     }
     const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in),
                                     std::istreambuf_iterator<char>()};
 
     // What loading leaves in FileDataBuffer: everything after the header, at most the
     // buffer's 52,000 bytes; the rest of the buffer stays zero in a fresh PC.
-    pc::Pc pc;
     const size_t header = HeaderBytes(file);
     const size_t data = file.size() > header ? file.size() - header : 0;
     const size_t loaded = std::min<size_t>(data, queldar::kWorkTableBytes);
@@ -60,7 +58,12 @@ Pixels VgaViewOfPicture(const std::filesystem::path& picture, std::string& probl
         pc.memory.WriteLinear(queldar::LinearOf(kFileDataBuffer) + static_cast<uint32_t>(i),
                               file[header + i]);
     queldar::UnpackPicture(pc.memory, kFileDataBuffer, kPictureBitmap);
+    return true;
+}
 
+Pixels VgaViewOfPicture(const std::filesystem::path& picture, std::string& problem) {
+    pc::Pc pc;
+    if (!LoadPicture(pc, picture, problem)) return {};
     pc.video.SetMode(kVgaMode);
     queldar::DrawVgaView(pc, kPictureBitmap);
     const queldar::BlockMapping& view = queldar::kVgaMapping;

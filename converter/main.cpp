@@ -14,6 +14,7 @@
 #include "converter/home/user_program_directory.h"
 #include "converter/machine/environment.h"
 #include "pc/display/factory/display_factory.h"
+#include "pc/display/screenshot.h"
 #include "pc/dos/dos.h"
 #include "pc/errors.h"
 #include "pc/pc.h"
@@ -84,18 +85,18 @@ int main() {
     int status = 0;
     try {
         status = flow.Run();
-        machine.display->Finish(machine);
+        machine.FinishDisplay();
     } catch (const pc::EndOfInput&) {
-        machine.display->Finish(machine);
+        machine.FinishDisplay();
         std::fprintf(stderr,
                      "queldar: the keyboard input ended while the program waited for a key.\n");
         return kEndOfInputStatus;
     } catch (const pc::BreakRequested& stop) {
-        machine.display->Finish(machine);
+        machine.FinishDisplay();
         return stop.exit_status();
     } catch (const std::exception& failure) {
         // Nothing the PC knows: leave the terminal as it was found and say what happened.
-        machine.display->Finish(machine);
+        machine.FinishDisplay();
         std::fprintf(stderr, "queldar: %s\n", failure.what());
         return kInternalFailureStatus;
     }

@@ -1,11 +1,12 @@
 // The seam between the coder and the files it works on. The coder takes raw pixels from a
 // ByteSource and gives its packed code stream to a ByteSink; the program joins these to the
 // PC's DOS handles (dos_files.h). Anything else that moves bytes can stand in for the files.
-// The byte reader hands out the raw pixels one at a time from a 1024-byte input buffer.
+// The block reader hands the raw pixels to the coder a buffer at a time.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace encoder {
 
@@ -25,23 +26,22 @@ public:
     virtual bool Write(const uint8_t* buffer, uint16_t count) = 0;
 };
 
-enum class InputState { kByte, kEnd, kFailed };
+enum class InputState { kBlock, kEnd, kFailed };
 
-class ByteReader {
+class BlockReader {
 public:
-    static constexpr uint16_t kBufferBytes = 1024;
+    // Large reads: the fewer calls into the PC's DOS, the less of the time goes to them.
+    static constexpr uint16_t kBufferBytes = 32 * 1024;
 
-    explicit ByteReader(ByteSource& source) : source_(source) {}
+    explicit BlockReader(ByteSource& source);
 
-    // kByte with the next byte in `byte`; kEnd once a read returns 0 bytes; kFailed when a
-    // read fails.
-    InputState Next(uint8_t& byte);
+    // kBlock with the next 1 .. kBufferBytes bytes at `bytes`, valid until the next call;
+    // kEnd once a read returns 0 bytes; kFailed when a read fails.
+    InputState Next(const uint8_t*& bytes, size_t& count);
 
 private:
     ByteSource& source_;
-    std::array<uint8_t, kBufferBytes> buffer_{};
-    uint16_t index_ = 0;  // next byte to hand out
-    uint16_t count_ = 0;  // bytes held in the buffer
+    std::unique_ptr<uint8_t[]> buffer_;
 };
 
 }  // namespace encoder

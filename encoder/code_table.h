@@ -1,55 +1,54 @@
-// The LZW dictionary, `CodeTable`: 4096 entries of 5 bytes in one 20,480-byte block of the
-// PC's memory. An entry stands for the string of its parent followed by its own byte; the
-// children of an entry form a singly linked list in order of creation (first child, then
-// next-sibling links). Entry layout: first child (16 bits), next sibling (16 bits), byte.
+// The LZW dictionary, `CodeTable`: for every code, the codes of its 16 one-pixel extensions.
+// A string is looked up with one load (pixel, parent) -> child, where the DOS program walked
+// a linked list of children in its 20,480-byte table block (4096 entries of 5 bytes); that
+// block is still reserved in the PC's memory, but the strings live here, in the host's memory.
+//
+// The table is held by column, one column of 4096 codes per pixel value: a picture of few
+// colours then looks strings up in only a few 8 KiB columns, which stay in the fastest cache.
 #pragma once
 
 #include <cstdint>
-
-#include "pc/memory.h"
+#include <memory>
 
 namespace encoder {
 
 class CodeTable {
 public:
     static constexpr uint16_t kEntries = 4096;
-    static constexpr uint16_t kEntryBytes = 5;
+    static constexpr uint16_t kEntryBytes = 5;  // of the DOS program's table block
     static constexpr uint16_t kBlockBytes = kEntries * kEntryBytes;  // 20,480
-    static constexpr uint16_t kRootCodes = 16;                       // the one-byte strings
-    static constexpr uint16_t kNone = 0xFFFF;                        // no child, no sibling
+    static constexpr uint16_t kRootCodes = 16;                       // the one-pixel strings
+    // No string extends into a root code, so 0 is free to mean "no such child".
+    static constexpr uint16_t kNone = 0;
 
-    // The table lives at `segment`:0000, a block of at least kBlockBytes.
-    CodeTable(pc::Memory& memory, uint16_t segment) : memory_(memory), segment_(segment) {}
+    CodeTable();
 
-    // Entries 0 .. 15 lose their children. Entries 18 and up are left as they are: each is
-    // written whole when it is made, and old ones can no longer be reached.
+    // Every code loses its children.
     void Reset();
 
-    struct Search {
-        uint16_t match = kNone;       // the child with the byte looked for, or kNone
-        uint16_t last_child = kNone;  // the last child visited (the list's end when no match)
-    };
-    // Walks the children of `parent` for one whose byte is `byte`: at most 16 comparisons,
-    // since a string has no more than 16 one-byte extensions.
-    Search FindChild(uint16_t parent, uint8_t byte) const;
+    // The code of the string `parent` followed by `pixel` (0 .. 15), or kNone.
+    uint16_t Child(uint16_t parent, uint8_t pixel) const { return children_[Index(parent, pixel)]; }
 
-    // Makes entry `code` (no child, no sibling, `byte`) and appends it to the children of
-    // `parent`, whose last child `last_child` is as FindChild found it.
-    void AddChild(uint16_t parent, uint16_t last_child, uint16_t code, uint8_t byte);
+    // Makes `code` the string `parent` followed by `pixel`.
+    void AddChild(uint16_t parent, uint8_t pixel, uint16_t code) {
+        children_[Index(parent, pixel)] = code;
+        used_columns_ = static_cast<uint16_t>(used_columns_ | (1u << pixel));
+    }
+
+    // For a loop that looks strings up itself: the child of `parent` by `pixel` is at
+    // Index(parent, pixel).
+    const uint16_t* data() const { return children_.get(); }
+    static uint32_t Index(uint16_t parent, uint8_t pixel) {
+        return (uint32_t{pixel} << 12) | parent;
+    }
 
 private:
-    static constexpr uint16_t kFirstChild = 0;
-    static constexpr uint16_t kNextSibling = 2;
-    static constexpr uint16_t kByte = 4;
-
-    static uint16_t Offset(uint16_t code, uint16_t field) {
-        return static_cast<uint16_t>(code * kEntryBytes + field);
-    }
-    uint16_t ReadWord(uint16_t offset) const;
-    void WriteWord(uint16_t offset, uint16_t value);
-
-    pc::Memory& memory_;
-    uint16_t segment_;
+    struct Free {
+        void operator()(uint16_t* block) const;
+    };
+    // 128 KiB, all zero at first; a reset clears only the columns written since the last.
+    std::unique_ptr<uint16_t[], Free> children_;
+    uint16_t used_columns_ = 0;  // bit p: column p holds children
 };
 
 }  // namespace encoder

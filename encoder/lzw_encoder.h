@@ -1,6 +1,7 @@
 // The LZW coding of GIF image data for 16 colours (minimum code size 4): raw pixels in, the
 // bare variable-width code stream out, beginning with a clear code and ending with the end
-// code. The dictionary lives in a table block taken from the PC's DOS memory.
+// code. The coding reserves its table block in the PC's DOS memory, as the DOS program does,
+// and keeps its strings in a table of the host's beside it (code_table.h).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,10 @@ enum class EncodeOutcome {
 
 // Allocates the table block from `dos_memory` and encodes all of `input` into `output`. On
 // any outcome but kComplete the output holds an unfinished stream and must not be used.
+EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::DosMemory& dos_memory);
+
+// The same, for a caller that has the PC's address space at hand: the block belongs to it,
+// but nothing in it is read or written.
 EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::Memory& memory,
                      pc::DosMemory& dos_memory);
 

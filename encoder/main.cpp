@@ -14,7 +14,6 @@
 #include "pc/dos/scoped.h"
 #include "pc/dos_memory.h"
 #include "pc/errors.h"
-#include "pc/memory.h"
 
 #ifndef QUELDAR_ENCODER_INPUT
 #error "QUELDAR_ENCODER_INPUT names the raw pixel file of this build"
@@ -43,9 +42,8 @@ void CloseQuietly(pc::dos::ScopedHandle& handle) {
 }
 
 void RunEncoder() {
-    // The PC of this process: memory without a video card, and DOS's memory blocks, in which
-    // the loader has given the program's own block all free memory.
-    pc::Memory memory;
+    // The PC of this process: DOS's memory blocks, in which the loader has given the
+    // program's own block all free memory.
     pc::DosMemory dos_memory;
     uint16_t program_segment = 0;
     if (encoder::LoadProgramBlock(dos_memory, program_segment) != 0) return;
@@ -69,8 +67,7 @@ void RunEncoder() {
     encoder::DosFileSink sink(*dos, output.handle());
     bool complete = false;
     try {
-        complete =
-            encoder::Encode(source, sink, memory, dos_memory) == encoder::EncodeOutcome::kComplete;
+        complete = encoder::Encode(source, sink, dos_memory) == encoder::EncodeOutcome::kComplete;
         input.Close();
         output.Close();
     } catch (const pc::NumberedError&) {

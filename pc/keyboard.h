@@ -7,10 +7,20 @@
 
 namespace pc {
 
-class Keyboard {
+// Where a display delivers the keys it reads.
+class KeySink {
 public:
-    void PushKey(uint8_t code) { codes_.push_back(code); }
-    void PushExtendedKey(uint8_t scan_code) {
+    virtual void PushKey(uint8_t code) = 0;
+    virtual void PushExtendedKey(uint8_t scan_code) = 0;
+
+protected:
+    ~KeySink() = default;
+};
+
+class Keyboard final : public KeySink {
+public:
+    void PushKey(uint8_t code) override { codes_.push_back(code); }
+    void PushExtendedKey(uint8_t scan_code) override {
         codes_.push_back(0);
         codes_.push_back(scan_code);
     }

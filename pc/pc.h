@@ -5,39 +5,36 @@
 #include <cstdint>
 #include <memory>
 
-#include "pc/display/display.h"
-#include "pc/display/screenshot.h"
 #include "pc/dos_memory.h"
 #include "pc/errors.h"
+#include "pc/frame.h"
 #include "pc/keyboard.h"
 #include "pc/memory.h"
 #include "pc/vga/video_card.h"
 
 namespace pc {
 
-// Where the console's next character goes (1-based), and whether a line is being typed there.
-struct TextCursor {
-    int row = 1;
-    int column = 1;
-    bool visible = false;
-};
+class Display;
+class ScreenshotWriter;
 
 struct Pc {
-    explicit Pc(CardKind card = CardKind::Vga) : video(card), memory(&video) {}
+    explicit Pc(CardKind card = CardKind::Vga);
+    ~Pc();
     Pc(const Pc&) = delete;
     Pc& operator=(const Pc&) = delete;
 
     // The program waits for a key: asks the display when none is queued, then takes one code.
-    uint8_t WaitForKeyCode() {
-        if (screenshots) screenshots->Capture(*this);
-        if (keyboard.empty() && display) display->WaitForKey(*this);
-        if (keyboard.empty()) throw EndOfInput();
-        return keyboard.TakeCode();
-    }
+    uint8_t WaitForKeyCode();
+    // A command's output is in the cells while the program waits for it: the display shows it.
+    void Refresh();
+    // The program ends: the display shows the screen a last time.
+    void FinishDisplay();
     void Beep() {
         ++beeps_pending;
         ++beeps_total;
     }
+    // The screen as a display sees it now; the beeps in it count as heard.
+    const Frame& TakeFrame(FramePixels pixels);
 
     VideoCard video;
     Memory memory;
@@ -48,6 +45,10 @@ struct Pc {
     TextCursor cursor;
     int beeps_pending = 0;  // sounded since the display last showed the screen
     int beeps_total = 0;
+
+private:
+    FramePixels PixelsWanted() const;
+    Frame frame_;  // kept between key waits for its storage
 };
 
 }  // namespace pc

@@ -113,7 +113,7 @@ int FileServices::RunCommand(std::string_view line) {
         waited = false;
         break;
     }
-    if (pc_.display) pc_.display->Refresh(pc_);
+    pc_.Refresh();
     if (!waited) return kCommandNotFinished;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return kCommandNotFinished;  // the command processor itself was ended by a signal

@@ -1,22 +1,26 @@
-// A frontend that shows the PC's screen and feeds its keyboard. The PC calls it whenever the
-// program waits for a key and once more when the program ends; a frontend reads the PC's
-// state and pushes keys, nothing else.
+// A frontend that shows the PC's screen and feeds its keyboard. The PC hands it a frame
+// whenever the program waits for a key, after a command's output, and once more when the
+// program ends; the frontend gives keys back through the key sink and nothing else.
 #pragma once
 
 namespace pc {
 
-struct Pc;
+struct Frame;
+class KeySink;
 
 class Display {
 public:
     virtual ~Display() = default;
-    // The program waits for a key and the queue is empty: show the screen and push at least
-    // one key code. Throws EndOfInput when no key will ever come, BreakRequested on Ctrl-C.
-    virtual void WaitForKey(Pc& pc) = 0;
-    // Output of a command that ran while the program waited for it (already in the cells).
-    virtual void Refresh(Pc& /*pc*/) {}
-    // The program ends: show the screen a last time and leave the device as a user expects.
-    virtual void Finish(Pc& pc) = 0;
+    // Whether frames need the pixels of graphics modes (a text transcript does not).
+    virtual bool ShowsPixels() const { return true; }
+    // Brings what the user sees up to date with `frame`, beeps included.
+    virtual void Present(const Frame& frame) = 0;
+    // The program waits for a key and the queue is empty: push at least one key code. It
+    // follows the Present of the screen waiting, whose frame stays alive meanwhile. Throws
+    // EndOfInput when no key will ever come, BreakRequested on Ctrl-C.
+    virtual void ReadKeys(KeySink& keys) = 0;
+    // The program ends: show `frame` a last time and leave the device as a user expects.
+    virtual void Finish(const Frame& frame) = 0;
 };
 
 }  // namespace pc

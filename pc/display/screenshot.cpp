@@ -4,24 +4,18 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "pc/pc.h"
+#include "pc/frame.h"
 #include "pc/vga/cell_glyphs.h"
-#include "pc/vga/video_card.h"
 
 namespace pc {
 namespace {
 
-constexpr int kTextPictureWidth = VideoCard::kTextColumns * 8;
-constexpr int kTextPictureHeight = VideoCard::kTextRows * 16;
-
-std::array<uint8_t, 3> To8Bit(Rgb6 colour) {
-    return {DacLevelTo8Bit(colour.red), DacLevelTo8Bit(colour.green), DacLevelTo8Bit(colour.blue)};
-}
+constexpr int kTextPictureWidth = Frame::kColumns * 8;
+constexpr int kTextPictureHeight = Frame::kRows * 16;
 
 // libpng's own handlers print to standard error, which a terminal display is drawing on.
 void QuietError(png_structp png, png_const_charp) {
@@ -64,37 +58,33 @@ ScreenshotWriter::ScreenshotWriter(std::string directory) : directory_(std::move
 
 ScreenshotWriter::~ScreenshotWriter() = default;
 
-uint8_t DacLevelTo8Bit(uint8_t level) {
-    return static_cast<uint8_t>(std::lround((level & 63) * 255.0 / 63.0));
-}
-
-ScreenImage ScreenshotWriter::Picture(const VideoCard& card) {
+ScreenImage ScreenshotWriter::Picture(const Frame& frame) {
     ScreenImage image;
-    if (card.graphics()) {
-        const ModeGeometry geometry = card.geometry();
-        image.width = geometry.width;
-        image.height = geometry.height;
-        image.indices.resize(static_cast<size_t>(image.width) * image.height);
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x)
-                image.indices[static_cast<size_t>(y) * image.width + x] =
-                    static_cast<uint8_t>(card.PixelAttribute(x, y));
-        const int entries = card.mode() == 13 ? 256 : 16;
-        for (int i = 0; i < entries; ++i) image.palette.push_back(To8Bit(card.ShownColour(i)));
+    auto add_colours = [&](int entries) {
+        for (int i = 0; i < entries; ++i) {
+            const Rgb8 c = frame.colours[i];
+            image.palette.push_back({c.red, c.green, c.blue});
+        }
+    };
+    if (frame.graphics()) {
+        image.width = frame.geometry.width;
+        image.height = frame.geometry.height;
+        image.indices = frame.pixels;
+        add_colours(frame.mode == 13 ? 256 : 16);
         return image;
     }
 
     // Text mode: each cell's glyph in its foreground colour on black; blinking cells are
     // drawn as they look while shown.
-    if (!glyphs_) glyphs_ = std::make_unique<CellGlyphs>(CellGlyphs::FontsDirectory());
+    CellGlyphs& glyphs = CellGlyphs::Shared();  // the fonts the card draws with
     image.width = kTextPictureWidth;
     image.height = kTextPictureHeight;
     image.indices.assign(static_cast<size_t>(image.width) * image.height, 0);
-    for (int row = 0; row < VideoCard::kTextRows; ++row) {
-        for (int column = 0; column < VideoCard::kTextColumns; ++column) {
-            const TextCell cell = card.cell(row, column);
+    for (int row = 0; row < Frame::kRows; ++row) {
+        for (int column = 0; column < Frame::kColumns; ++column) {
+            const TextCell cell = frame.cell(row, column);
             const uint8_t colour = cell.attribute & 0x0F;
-            const CellShape& shape = glyphs_->Shape(cell.character, 8, 16);
+            const CellShape& shape = glyphs.Shape(cell.character, 8, 16);
             for (int y = 0; y < 16; ++y) {
                 uint8_t* out =
                     &image.indices[static_cast<size_t>(row * 16 + y) * image.width + column * 8];
@@ -103,11 +93,11 @@ ScreenImage ScreenshotWriter::Picture(const VideoCard& card) {
             }
         }
     }
-    for (int i = 0; i < 16; ++i) image.palette.push_back(To8Bit(VideoCard::TextColour(i)));
+    add_colours(16);
     return image;
 }
 
-bool ScreenshotWriter::Capture(const Pc& pc) {
+bool ScreenshotWriter::Capture(const Frame& frame) {
     ++count_;
     std::error_code error;
     std::filesystem::create_directories(directory_, error);
@@ -117,7 +107,7 @@ bool ScreenshotWriter::Capture(const Pc& pc) {
     }
     char name[32];
     std::snprintf(name, sizeof name, "screen-%04d.png", count_);
-    return WriteIndexedPng(directory_ + "/" + name, Picture(pc.video), problem_);
+    return WriteIndexedPng(directory_ + "/" + name, Picture(frame), problem_);
 }
 
 bool WriteIndexedPng(const std::string& path, const ScreenImage& image, std::string& problem) {

@@ -11,9 +11,7 @@
 
 namespace pc {
 
-struct Pc;
-class CellGlyphs;
-class VideoCard;
+struct Frame;
 
 // A picture of the screen: one palette index per pixel, and the palette in 8-bit levels.
 struct ScreenImage {
@@ -32,22 +30,18 @@ public:
     // Writes DIR/screen-NNNN.png, counting from 0001; makes DIR when it is missing. A picture
     // that cannot be written is skipped (the program goes on) and false is returned, with the
     // reason in problem().
-    bool Capture(const Pc& pc);
+    bool Capture(const Frame& frame);
     int count() const { return count_; }
     const std::string& problem() const { return problem_; }
 
-    // The picture Capture writes, for the card as it is now.
-    ScreenImage Picture(const VideoCard& card);
+    // The picture Capture writes of `frame` (taken with its pixels).
+    ScreenImage Picture(const Frame& frame);
 
 private:
     std::string directory_;
     int count_ = 0;
     std::string problem_;
-    std::unique_ptr<CellGlyphs> glyphs_;  // read at the first text-mode picture
 };
-
-// A 6-bit DAC level as an 8-bit one: round(level * 255 / 63).
-uint8_t DacLevelTo8Bit(uint8_t level);
 
 // Writes an 8-bit indexed PNG; false with the reason in `problem` when it cannot.
 bool WriteIndexedPng(const std::string& path, const ScreenImage& image, std::string& problem);

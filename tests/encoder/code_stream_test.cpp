@@ -62,6 +62,9 @@ TEST_F(CodeStreamTest, GiflibDecodesEveryInputBack) {
         {"one byte short of the input buffer", RandomPixels(1023, 1), 0},
         {"the input buffer exactly", RandomPixels(1024, 2), 0},
         {"one byte into the second read", RandomPixels(1025, 3), 0},
+        {"one byte short of a 32 KiB read", RandomPixels(32767, 12), 2},
+        {"a 32 KiB read exactly", RandomPixels(32768, 13), 2},
+        {"one byte into the second 32 KiB read", RandomPixels(32769, 14), 2},
         {"all sixteen colours in turn",
          [] {
              Bytes pixels;

@@ -113,7 +113,10 @@ TEST_F(WorkFilesTest, ShortWriteLeavesCodeStreamEmpty) {
 // Colour indexes above 15 never come from the converter; such an input is not encoded into
 // a stream that would decode to other colours.
 TEST_F(WorkFilesTest, ByteAboveFifteenLeavesCodeStreamEmpty) {
-    for (const Bytes& input : {Bytes{16}, Bytes{1, 2, 3, 200, 4}}) {
+    // Also far into the input, once whole pieces of the stream have been written out.
+    Bytes late = RandomPixels(40000, 3);
+    late[39001] = 16;
+    for (const Bytes& input : {Bytes{16}, Bytes{1, 2, 3, 200, 4}, late}) {
         WriteFile(work() / "temp.raw", input);
         ExpectSilent(RunProgram(hard_disk_, work(), {}));
         ASSERT_TRUE(fs::exists(output()));

@@ -74,7 +74,7 @@ TEST(ScreenshotTest, GraphicsModeGivesPixelValuesAndShownColours) {
     pc.video.PutPixel(639, 479, 15);
     pc.video.PutPixel(100, 7, 2);
     ScreenshotWriter writer((dir / "shots").string());  // made when missing
-    ASSERT_TRUE(writer.Capture(pc)) << writer.problem();
+    ASSERT_TRUE(writer.Capture(pc.TakeFrame(FramePixels::With))) << writer.problem();
 
     const ReadPng png = Read(dir / "shots" / "screen-0001.png");
     ASSERT_TRUE(png.ok);
@@ -99,8 +99,8 @@ TEST(ScreenshotTest, Mode13HasAFullPaletteAndNumbersCountUp) {
     pc.memory.Write(0xA000, 320 * 199 + 319, 200);
     pc.video.SetDac(200, {63, 0, 21});
     ScreenshotWriter writer(dir.str());
-    ASSERT_TRUE(writer.Capture(pc));
-    ASSERT_TRUE(writer.Capture(pc));
+    ASSERT_TRUE(writer.Capture(pc.TakeFrame(FramePixels::With)));
+    ASSERT_TRUE(writer.Capture(pc.TakeFrame(FramePixels::With)));
     EXPECT_EQ(writer.count(), 2);
     EXPECT_TRUE(std::filesystem::exists(dir / "screen-0001.png"));
     const ReadPng png = Read(dir / "screen-0002.png");
@@ -121,7 +121,7 @@ TEST(ScreenshotTest, TextModeIsDrawnWithGlyphsInTheTextColours) {
     pc.video.SetCell(24, 79, {0xDB, 0x8C});  // blinking light red: drawn as shown
     pc.video.SetCell(1, 0, {'A', 0x1F});     // a background colour is not drawn
     ScreenshotWriter writer(dir.str());
-    ASSERT_TRUE(writer.Capture(pc));
+    ASSERT_TRUE(writer.Capture(pc.TakeFrame(FramePixels::With)));
     const ReadPng png = Read(dir / "screen-0001.png");
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.width, 640);
@@ -143,7 +143,7 @@ TEST(ScreenshotTest, APictureThatCannotBeWrittenIsSkippedWithAReason) {
     test_support::WriteFile(dir / "file", std::vector<uint8_t>{1, 2, 3});
     Pc pc;
     ScreenshotWriter writer((dir / "file" / "shots").string());  // under a regular file
-    EXPECT_FALSE(writer.Capture(pc));
+    EXPECT_FALSE(writer.Capture(pc.TakeFrame(FramePixels::With)));
     EXPECT_FALSE(writer.problem().empty());
     EXPECT_EQ(writer.count(), 1);
 }

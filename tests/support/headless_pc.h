@@ -59,7 +59,7 @@ class HeadlessPc {
 public:
     // Drive C is the program directory (its root), unless drives are given.
     explicit HeadlessPc(pc::CardKind card = pc::CardKind::Vga) : pc_(card) {
-        auto display = std::make_unique<pc::HeadlessDisplay>();
+        auto display = std::make_unique<pc::HeadlessDisplay>(&pc_);
         display_ = display.get();
         pc_.display = std::move(display);
         drives_['C'] = {program_dir_.str(), std::nullopt, true};
@@ -100,7 +100,7 @@ public:
         Boot();
         try {
             exit_status_ = flow_->Run();
-            pc_.display->Finish(pc_);
+            pc_.FinishDisplay();
             return RunEnd::Ended;
         } catch (const Stopped&) {
             return RunEnd::Stopped;

@@ -1,5 +1,6 @@
 // A program directory laid out as the install lays it out, from the programs just built:
-// queldar, zandokh.ovl, zandokd.ovl and command.com, in a directory of its own.
+// queldar, zandokh.ovl, zandokd.ovl and command.com in a directory of its own; with the display
+// modules beside them for the tests that show pictures or a window.
 #pragma once
 
 #include <filesystem>
@@ -11,9 +12,11 @@
 
 namespace test_support {
 
+enum class DisplayModules { Without, With };
+
 class ProgramDirectory {
 public:
-    ProgramDirectory() {
+    explicit ProgramDirectory(DisplayModules modules = DisplayModules::Without) {
         namespace fs = std::filesystem;
         const std::pair<const char*, const char*> programs[] = {{"QUELDAR_PROGRAM", "queldar"},
                                                                 {"QUELDAR_ZANDOKH", "zandokh.ovl"},
@@ -23,6 +26,11 @@ public:
             const std::string built = BuiltProgram(variable);
             if (built.empty()) throw std::runtime_error(std::string(variable) + " is not set");
             fs::copy_file(built, dir_ / name);
+        }
+        if (modules == DisplayModules::Without) return;
+        for (const char* variable : {"QUELDAR_PICTURES_MODULE", "QUELDAR_WINDOW_MODULE"}) {
+            const std::string built = BuiltProgram(variable);
+            if (!built.empty()) fs::copy_file(built, dir_ / fs::path(built).filename());
         }
     }
     const TempDir& dir() const { return dir_; }

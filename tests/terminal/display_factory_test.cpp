@@ -68,11 +68,19 @@ TEST_F(DisplayFactoryTest, ScriptedAndNoneDifferOnlyInTheTranscript) {
 TEST_F(DisplayFactoryTest, TheTerminalDisplayWithoutATerminalIsRefusedWithAReason) {
     EXPECT_EQ(Make("terminal"), nullptr);
     EXPECT_NE(problem_.find("not a terminal"), std::string::npos) << problem_;
-    // The window display stands in the terminal display's place for now.
-    testing::internal::CaptureStderr();
+}
+
+TEST_F(DisplayFactoryTest, TheWindowWithoutAGraphicalDisplayIsRefusedNamingWhatIsMissing) {
+    std::optional<std::string> saved[2];
+    const char* names[2] = {"DISPLAY", "WAYLAND_DISPLAY"};
+    for (int i = 0; i < 2; ++i) {
+        if (const char* value = std::getenv(names[i])) saved[i] = value;
+        unsetenv(names[i]);
+    }
     EXPECT_EQ(Make("window"), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("window"), std::string::npos);
-    EXPECT_NE(problem_.find("not a terminal"), std::string::npos) << problem_;
+    for (int i = 0; i < 2; ++i)
+        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
+    EXPECT_NE(problem_.find("neither DISPLAY nor WAYLAND_DISPLAY"), std::string::npos) << problem_;
 }
 
 TEST_F(DisplayFactoryTest, AnUnknownNameIsRefusedWithTheChoices) {

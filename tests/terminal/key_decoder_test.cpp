@@ -86,6 +86,7 @@ const Case kCases[] = {
     {"Tab and Ctrl letters keep their codes", {"\t\x01"}, {Key(9), Key(1)}},
     {"Ctrl-C is the break key", {"a\x03"}, {Key('a'), kBreak}},
     {"Ctrl-C inside a sequence still breaks", {"\x1b[1\x03"}, {kBreak}},
+    {"Ctrl-Z suspends", {"a\x1a"}, {Key('a'), {KeyKind::Suspend, 0}}},
     {"e acute becomes code page 437 0x82", {"\xc3\xa9"}, {Key(0x82)}},
     {"box drawing double line becomes 205", {"\xe2\x95\x90"}, {Key(205)}},
     {"a character outside code page 437 is dropped", {"\xe2\x82\xacx"}, {Key('x')}},

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "pc/vga/video_card.h"
+#include "support/frame_of.h"
 
 namespace pc {
 namespace {
+
+using test_support::FrameOf;
 
 TEST(LargestPictureBox, IsTheLargest4To3BoxInColumns1To80AndRows1To24) {
     struct Case {
@@ -39,7 +42,7 @@ TEST(TextOverPicture, EachTextCellGoesUnderItsPixelCentre) {
     // Centre of (24, 79): x = 636 -> column 63; y = 392 -> row 19.
     const std::vector<OverlayCell> expected = {
         {1, 1, 'A', 15}, {10, 33, 'B', 14}, {20, 64, 'C', 2}};
-    EXPECT_EQ(TextOverPicture(card, box), expected);
+    EXPECT_EQ(TextOverPicture(FrameOf(card), box), expected);
 }
 
 TEST(TextOverPicture, ARowRunsOnWholeWhereItsCellsWouldShareTerminalCells) {
@@ -48,7 +51,7 @@ TEST(TextOverPicture, ARowRunsOnWholeWhereItsCellsWouldShareTerminalCells) {
     card.SetCell(0, 0, {'a', 15});
     card.SetCell(0, 1, {'b', 15});  // columns 0 and 1 both lie under column 1 of 40
     const std::vector<OverlayCell> expected = {{1, 1, 'a', 15}, {1, 2, 'b', 15}};
-    EXPECT_EQ(TextOverPicture(card, PictureBox{1, 1, 24, 40}), expected);
+    EXPECT_EQ(TextOverPicture(FrameOf(card), PictureBox{1, 1, 24, 40}), expected);
 }
 
 TEST(TextOverPicture, AMessageKeepsEveryLetterAndStaysWithinColumn80) {
@@ -62,7 +65,7 @@ TEST(TextOverPicture, AMessageKeepsEveryLetterAndStaysWithinColumn80) {
         card.SetCell(14, 70 + static_cast<int>(i), {static_cast<uint8_t>(tail[i]), 15});
     std::string row12, row15;
     int last_column = 0;
-    for (const OverlayCell& cell : TextOverPicture(card, PictureBox{1, 9, 24, 64})) {
+    for (const OverlayCell& cell : TextOverPicture(FrameOf(card), PictureBox{1, 9, 24, 64})) {
         (cell.attribute == 14 ? row12 : row15).push_back(static_cast<char>(cell.character));
         last_column = std::max(last_column, cell.column);
     }
@@ -74,7 +77,7 @@ TEST(TextOverPicture, AMessageKeepsEveryLetterAndStaysWithinColumn80) {
 TEST(TextOverPicture, TextModeHasNoPicture) {
     VideoCard card;
     card.SetCell(0, 0, {'A', 15});
-    EXPECT_TRUE(TextOverPicture(card, PictureBox{}).empty());
+    EXPECT_TRUE(TextOverPicture(FrameOf(card), PictureBox{}).empty());
 }
 
 }  // namespace

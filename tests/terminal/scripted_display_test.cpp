@@ -8,9 +8,12 @@
 
 #include "pc/errors.h"
 #include "pc/pc.h"
+#include "support/frame_of.h"
 
 namespace pc {
 namespace {
+
+using test_support::FrameOf;
 
 void Print(VideoCard& card, int row, int column, const std::string& text, uint8_t attribute = 7) {
     for (size_t i = 0; i < text.size(); ++i)
@@ -27,7 +30,7 @@ TEST(ScreenTranscript, TextRowsWithoutTrailingBlanksThenAFormFeed) {
     Print(card, 1, 0, "  indented");
     card.SetCell(2, 79, {'x', 7});  // the last column counts
     card.SetCell(3, 5, {0, 7});     // code 0 is a trailing blank too
-    EXPECT_EQ(ScreenTranscript(card, 0),
+    EXPECT_EQ(ScreenTranscript(FrameOf(card, 0)),
               Rows("   QUELDAR v1.00\n  indented\n" + std::string(79, ' ') + "x\n", 3));
 }
 
@@ -36,18 +39,18 @@ TEST(ScreenTranscript, CodePage437IsWrittenAsUtf8) {
     card.SetCell(0, 0, {205, 4});
     card.SetCell(0, 1, {0x82, 4});
     card.SetCell(0, 2, {0x03, 4});
-    EXPECT_EQ(ScreenTranscript(card, 0), Rows("\u2550\u00e9\u2665\n", 1));
+    EXPECT_EQ(ScreenTranscript(FrameOf(card, 0)), Rows("\u2550\u00e9\u2665\n", 1));
 }
 
 TEST(ScreenTranscript, BeepsComeFirstAndGraphicsModesNameThemselves) {
     VideoCard card;
-    EXPECT_TRUE(ScreenTranscript(card, 2).starts_with("[beep]\n[beep]\n\n"));
+    EXPECT_TRUE(ScreenTranscript(FrameOf(card, 2)).starts_with("[beep]\n[beep]\n\n"));
     ASSERT_TRUE(card.SetMode(13));
-    EXPECT_EQ(ScreenTranscript(card, 1), "[beep]\n[mode 13 320x200]\n" + Rows("", 0));
+    EXPECT_EQ(ScreenTranscript(FrameOf(card, 1)), "[beep]\n[mode 13 320x200]\n" + Rows("", 0));
     ASSERT_TRUE(card.SetMode(9));
-    EXPECT_TRUE(ScreenTranscript(card, 0).starts_with("[mode 9 640x350]\n"));
+    EXPECT_TRUE(ScreenTranscript(FrameOf(card, 0)).starts_with("[mode 9 640x350]\n"));
     ASSERT_TRUE(card.SetMode(12));
-    EXPECT_TRUE(ScreenTranscript(card, 0).starts_with("[mode 12 640x480]\n"));
+    EXPECT_TRUE(ScreenTranscript(FrameOf(card, 0)).starts_with("[mode 12 640x480]\n"));
 }
 
 // Keys through a pipe as standard input would bring them, the transcript into another.
@@ -77,6 +80,11 @@ protected:
 
     int keys_[2] = {-1, -1};
     int screens_[2] = {-1, -1};
+    // What the PC does at a key wait with an empty queue.
+    void WaitForKey(Display& display) {
+        display.Present(pc_.TakeFrame(FramePixels::Without));
+        display.ReadKeys(pc_.keyboard);
+    }
     Pc pc_;
 };
 
@@ -85,12 +93,12 @@ TEST_F(ScriptedDisplayTest, EveryByteIsOneKeyAndEveryKeyWaitShowsTheScreen) {
     Type("y\n\r\x7f");
     std::string codes;
     for (int i = 0; i < 4; ++i) {
-        display.WaitForKey(pc_);
+        WaitForKey(display);
         codes.push_back(static_cast<char>(pc_.keyboard.TakeCode()));
         EXPECT_TRUE(pc_.keyboard.empty());
     }
     EXPECT_EQ(codes, std::string("y\r\r\x7f"));  // a line feed is Enter, 13
-    EXPECT_THROW(display.WaitForKey(pc_), EndOfInput);
+    EXPECT_THROW(WaitForKey(display), EndOfInput);
     // Five screens: one before each of the four keys, one before the end of input was met.
     std::string all = Screens();
     int form_feeds = 0;
@@ -101,20 +109,20 @@ TEST_F(ScriptedDisplayTest, EveryByteIsOneKeyAndEveryKeyWaitShowsTheScreen) {
 TEST_F(ScriptedDisplayTest, AZeroByteAndTheNextAreOneTwoCodeKey) {
     ScriptedDisplay display(TranscriptMode::Off, keys_[0], screens_[1]);
     Type(std::string("\0H", 2));
-    display.WaitForKey(pc_);
+    WaitForKey(display);
     EXPECT_EQ(pc_.keyboard.TakeCode(), 0);
     EXPECT_EQ(pc_.keyboard.TakeCode(), 72);
-    EXPECT_THROW(display.WaitForKey(pc_), EndOfInput);
+    EXPECT_THROW(WaitForKey(display), EndOfInput);
 }
 
 TEST_F(ScriptedDisplayTest, BeepsAreReportedOnceAndFinishShowsTheLastScreen) {
     ScriptedDisplay display(TranscriptMode::On, keys_[0], screens_[1]);
     Type("a");
     pc_.Beep();
-    display.WaitForKey(pc_);
+    WaitForKey(display);
     EXPECT_EQ(pc_.beeps_pending, 0);
     Print(pc_.video, 5, 0, "bye");
-    display.Finish(pc_);
+    display.Finish(pc_.TakeFrame(FramePixels::Without));
     EXPECT_EQ(Screens(), "[beep]\n" + Rows("", 0) + Rows("\n\n\n\n\nbye\n", 6));
 }
 
@@ -122,8 +130,8 @@ TEST_F(ScriptedDisplayTest, WithoutTheTranscriptNothingIsWritten) {
     ScriptedDisplay display(TranscriptMode::Off, keys_[0], screens_[1]);
     Type("a");
     pc_.Beep();
-    display.WaitForKey(pc_);
-    display.Finish(pc_);
+    WaitForKey(display);
+    display.Finish(pc_.TakeFrame(FramePixels::Without));
     EXPECT_EQ(Screens(), "");
     EXPECT_EQ(pc_.beeps_pending, 0);
 }

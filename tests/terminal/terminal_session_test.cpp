@@ -48,7 +48,8 @@ int RunDisplay(int report_fd) {
         pc.video.SetCell(0, 3 + static_cast<int>(i), {static_cast<uint8_t>(title[i]), 0x0A});
     try {
         for (;;) {
-            display->WaitForKey(pc);
+            display->Present(pc.TakeFrame(FramePixels::With));
+            display->ReadKeys(pc.keyboard);
             while (!pc.keyboard.empty()) {
                 const uint8_t code = pc.keyboard.TakeCode();
                 if (write(report_fd, &code, 1) != 1) return 98;
@@ -57,7 +58,7 @@ int RunDisplay(int report_fd) {
                 if (code == 'b') pc.Beep();
                 if (code != 'f') continue;
                 pc.cursor = {6, 1, false};
-                display->Finish(pc);
+                display->Finish(pc.TakeFrame(FramePixels::With));
                 return 0;
             }
         }

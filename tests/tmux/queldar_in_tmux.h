@@ -93,7 +93,7 @@ protected:
         EXPECT_TRUE(icanon && echo);
     }
 
-    ProgramDirectory program_;
+    ProgramDirectory program_{test_support::DisplayModules::With};
     std::unique_ptr<TmuxPane> pane_;
 };
 

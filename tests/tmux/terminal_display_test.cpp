@@ -59,6 +59,32 @@ TEST_F(QueldarInTmux, CtrlCEndsAtOnceWithStatus130AndTheTerminalRestored) {
     ExpectTerminalRestored();
 }
 
+TEST_F(QueldarInTmux, CtrlZStopsWithTheTerminalRestoredAndFgBringsTheWholeScreenBack) {
+    Start();
+    ASSERT_TRUE(pane_->WaitForText("Press any key")) << pane_->Screen();
+    pane_->Press("C-z");
+    ASSERT_TRUE(pane_->WaitForText("Stopped")) << pane_->Screen();
+    ExpectTerminalRestored();
+    // The shell's own output covers the program's screen: fg must draw all of it again.
+    Ask("clear; echo still-at-the-shell", "still-at-the-shell");
+    ASSERT_FALSE(pane_->Row(1).starts_with("   QUELDAR v1.00")) << pane_->Screen();
+    pane_->Type("fg");
+    pane_->Press("Enter");
+    ASSERT_TRUE(pane_->WaitFor([](const TmuxPane& pane) {
+        return pane.Row(1).starts_with("   QUELDAR v1.00") &&
+               pane.Screen().find("Press any key") != std::string::npos &&
+               pane.Screen().find("still-at-the-shell") == std::string::npos;
+    })) << pane_->Screen();
+    // Raw again: one key without Enter is answered, and not echoed.
+    pane_->Type("x");
+    ASSERT_TRUE(pane_->WaitForText("[H]ard Disk")) << pane_->Screen();
+    EXPECT_EQ(pane_->Screen().find("x\n"), std::string::npos);
+    pane_->Press("C-c");
+    ASSERT_TRUE(WaitForPrompt()) << pane_->Screen();
+    EXPECT_EQ(ExitStatus(), "130");
+    ExpectTerminalRestored();
+}
+
 TEST_F(QueldarInTmux, APaneOfTwentyFourRowsIsToldTheSizeUntilItGrows) {
     Start(80, 24);
     ASSERT_TRUE(pane_->WaitForText("This one has 80 x 24")) << pane_->Screen();

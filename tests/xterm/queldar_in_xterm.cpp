@@ -34,20 +34,6 @@ bool QueldarRuns(pid_t pid) {
     return FileText(proc / "cmdline").find("queldar") != std::string::npos;
 }
 
-// Where the sanitizers of a sanitizer build write their reports: files the test reads.
-void SendSanitizerReportsTo(std::vector<std::string>& environment, const std::string& prefix) {
-    for (const std::string name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-        const std::string setting = "log_path=" + prefix;
-        bool found = false;
-        for (std::string& entry : environment) {
-            if (!entry.starts_with(name + "=")) continue;
-            entry += ":" + setting;
-            found = true;
-        }
-        if (!found) environment.push_back(name + "=" + setting);
-    }
-}
-
 }  // namespace
 
 void QueldarInXterm::SetUp() {
@@ -150,6 +136,12 @@ std::string QueldarInXterm::WaitForScreen(const std::string& label, const Screen
         if (Clock::now() >= deadline) return problems + "photograph: " + path;
         Pause(kPhotographPauseMs);
     }
+}
+
+std::filesystem::path QueldarInXterm::LatestScreenshot() const {
+    char name[32];
+    std::snprintf(name, sizeof name, "screen-%04d.png", KeyWaits());
+    return work_ / "screens" / name;
 }
 
 int QueldarInXterm::KeyWaits() const {

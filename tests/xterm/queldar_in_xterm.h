@@ -16,11 +16,13 @@
 
 #include "support/program_directory.h"
 #include "support/temp_dir.h"
-#include "xterm/screen_picture.h"
-#include "xterm/x_server.h"
+#include "support/x11/screen_picture.h"
+#include "support/x11/x_server.h"
 #include "xterm/xterm_window.h"
 
 namespace xterm_test {
+
+using namespace x11_test;  // the X server, the processes and the photographs
 
 class QueldarInXterm : public testing::Test {
 protected:
@@ -47,7 +49,10 @@ protected:
     std::string WaitForScreen(const std::string& label, const ScreenCheck& check,
                               int timeout_ms = 15000);
 
-    test_support::ProgramDirectory program_;
+    // The PC's screenshot of the key wait last answered.
+    std::filesystem::path LatestScreenshot() const;
+
+    test_support::ProgramDirectory program_{test_support::DisplayModules::With};
 
 private:
     int KeyWaits() const;

@@ -4,10 +4,12 @@
 // terminal cell can hold, so only a picture drawn pixel by pixel shows them.
 #pragma once
 
+#include "support/x11/screen_picture.h"
 #include "tools/macpaint/mono_bitmap.h"
-#include "xterm/screen_picture.h"
 
 namespace xterm_test {
+
+using namespace x11_test;  // the X server, the processes and the photographs
 
 // In the picture's own pixels (576 x 720).
 constexpr Region kBlackRectangle = {126, 150, 286, 510};

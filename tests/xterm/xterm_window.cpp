@@ -24,7 +24,7 @@ XtermWindow::XtermWindow(const XServer& server, TerminalKind kind, const Termina
     Launch launch;
     launch.arguments = {"xterm",
                         "-ti",
-                        kind == TerminalKind::Vt340 ? "vt340" : "vt420",
+                        kind == TerminalKind::Vt420 ? "vt420" : "vt340",
                         "-xrm",
                         "XTerm*numColorRegisters: 256",
                         "-u8",
@@ -41,6 +41,40 @@ XtermWindow::XtermWindow(const XServer& server, TerminalKind kind, const Termina
                         "-fg",
                         "white",
                         "-e"};
+    int cell_width = kCellWidth;
+    if (kind == TerminalKind::Vt340NineByTwenty) {
+        // DejaVu Sans Mono of 15 pixels is 9 x 18; its lines spaced by a tenth make 9 x 20.
+        cell_width = kKittyCellWidth;
+        for (size_t i = 0; i + 1 < launch.arguments.size(); ++i)
+            if (launch.arguments[i] == "-fn") {
+                launch.arguments[i] = "-fa";
+                launch.arguments[i + 1] = "DejaVu Sans Mono:pixelsize=15";
+            }
+        launch.arguments.insert(launch.arguments.end() - 1, {"-xrm", "XTerm*scaleHeight: 1.1"});
+    }
+    if (kind == TerminalKind::Kitty) {
+        cell_width = kKittyCellWidth;
+        launch.arguments = {"kitty",
+                            "--config",
+                            "NONE",
+                            "-o",
+                            "initial_window_width=" + std::to_string(kColumns) + "c",
+                            "-o",
+                            "initial_window_height=" + std::to_string(kRows) + "c",
+                            "-o",
+                            "remember_window_size=no",
+                            "-o",
+                            "window_padding_width=0",
+                            "-o",
+                            "placement_strategy=top-left",
+                            "-o",
+                            "background=#203060",
+                            "-o",
+                            "foreground=white",
+                            "-o",
+                            "cursor_blink_interval=0",
+                            "--"};
+    }
     launch.arguments.insert(launch.arguments.end(), command.arguments.begin(),
                             command.arguments.end());
     launch.environment = command.environment;
@@ -53,7 +87,7 @@ XtermWindow::XtermWindow(const XServer& server, TerminalKind kind, const Termina
     }
     // There is no window manager: the keyboard goes to the window under the pointer. The
     // pointer rests in the last cell, away from every picture.
-    if (Tool({"xdotool", "mousemove", std::to_string(kColumns * kCellWidth - 5),
+    if (Tool({"xdotool", "mousemove", std::to_string(kColumns * cell_width - 5),
               std::to_string(kRows * kCellHeight - 5)}) != 0)
         problem_ = "xdotool could not move the pointer onto the terminal";
 }

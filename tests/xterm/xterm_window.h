@@ -12,14 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "xterm/screen_picture.h"
-#include "xterm/spawned_process.h"
-#include "xterm/x_server.h"
+#include "support/x11/screen_picture.h"
+#include "support/x11/spawned_process.h"
+#include "support/x11/x_server.h"
 
 namespace xterm_test {
 
+using namespace x11_test;  // the X server, the processes and the photographs
+
 // What the terminal says it is when asked: a VT340 draws sixel pictures, a VT420 does not.
-enum class TerminalKind { Vt340, Vt420 };
+// Vt340NineByTwenty is a VT340 with cells of 9 x 20 pixels (a TrueType font, its lines
+// spaced out); Kitty is Debian's kitty instead of xterm, with its own font (cells of 9 x 20
+// pixels too) and its own picture protocol.
+enum class TerminalKind { Vt340, Vt420, Vt340NineByTwenty, Kitty };
 
 struct TerminalCommand {
     std::vector<std::string> arguments;    // what runs in the terminal
@@ -35,6 +40,7 @@ public:
     static constexpr int kCellWidth = 10;
     static constexpr int kCellHeight = 20;
     static constexpr Rgb kBackground = {0x20, 0x30, 0x60};
+    static constexpr int kKittyCellWidth = 9;
 
     XtermWindow(const XServer& server, TerminalKind kind, const TerminalCommand& command);
 

@@ -6,9 +6,37 @@
 #include <string_view>
 
 #include "pc/display/scripted/scripted_display.h"
+#include "pc/display/shared/display_module.h"
 #include "pc/display/terminal/terminal_display.h"
 
 namespace pc {
+namespace {
+
+bool EnvironmentHas(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+std::unique_ptr<Display> MakeWindowDisplay(std::string& problem) {
+    if (!EnvironmentHas("DISPLAY") && !EnvironmentHas("WAYLAND_DISPLAY")) {
+        problem =
+            "PC_DISPLAY=window needs a graphical display, and neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set";
+        return nullptr;
+    }
+    std::string why;
+    void* entry = LoadModuleEntry("queldar-window.so", "queldar_make_window_display", why);
+    if (entry == nullptr) {
+        problem = "the window display cannot start: " + why;
+        return nullptr;
+    }
+    using Make = Display* (*)(std::string*);
+    std::unique_ptr<Display> display(reinterpret_cast<Make>(entry)(&why));
+    if (!display) problem = "the window display cannot start: " + why;
+    return display;
+}
+
+}  // namespace
 
 std::unique_ptr<Display> MakeDisplayFromEnvironment(std::string& problem) {
     const char* setting = std::getenv("PC_DISPLAY");
@@ -17,13 +45,7 @@ std::unique_ptr<Display> MakeDisplayFromEnvironment(std::string& problem) {
 
     if (name == "scripted") return MakeScriptedDisplay(TranscriptMode::On);
     if (name == "none") return MakeScriptedDisplay(TranscriptMode::Off);
-    if (name == "window") {
-        static constexpr std::string_view kNote =
-            "PC_DISPLAY=window is not built yet: using the terminal display\n";
-        const ssize_t written = write(STDERR_FILENO, kNote.data(), kNote.size());
-        (void)written;
-        name = "terminal";
-    }
+    if (name == "window") return MakeWindowDisplay(problem);
     if (name == "terminal") {
         std::string why;
         std::unique_ptr<Display> display = MakeTerminalDisplay(why);

@@ -11,8 +11,8 @@
 namespace pc {
 
 // Returns nullptr with `problem` set when the chosen display cannot run (an unknown name,
-// the terminal display without a terminal). When a display stands in for one not built yet
-// (window), a note says so on standard error.
+// the terminal display without a terminal, the window without a graphical display or
+// without its module).
 std::unique_ptr<Display> MakeDisplayFromEnvironment(std::string& problem);
 
 }  // namespace pc

@@ -4,7 +4,8 @@
 
 namespace pc {
 
-HeadlessDisplay::HeadlessDisplay(std::vector<std::string> keys) {
+HeadlessDisplay::HeadlessDisplay(Pc* inspected, std::vector<std::string> keys)
+    : inspected_(inspected) {
     AddKeys(keys);
 }
 
@@ -12,13 +13,13 @@ void HeadlessDisplay::AddKeys(const std::vector<std::string>& keys) {
     keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
-void HeadlessDisplay::WaitForKey(Pc& pc) {
+void HeadlessDisplay::ReadKeys(KeySink& sink) {
     ++key_waits_;
-    if (on_key_wait_) on_key_wait_(pc);
+    if (on_key_wait_ && inspected_) on_key_wait_(*inspected_);
     if (keys_.empty()) throw EndOfInput();
     const std::string key = keys_.front();
     keys_.pop_front();
-    for (char c : key) pc.keyboard.PushKey(static_cast<uint8_t>(c));
+    for (char c : key) sink.PushKey(static_cast<uint8_t>(c));
 }
 
 std::string ScreenRow(const Pc& pc, int row) {

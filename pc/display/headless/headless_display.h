@@ -12,21 +12,26 @@
 
 namespace pc {
 
+struct Pc;
+
 class HeadlessDisplay : public Display {
 public:
-    // Each string is one key: one code, or 0 and a scan code for an extended key.
-    explicit HeadlessDisplay(std::vector<std::string> keys = {});
+    // Each string is one key: one code, or 0 and a scan code for an extended key. The hooks
+    // get `inspected`, the PC under test, to look at.
+    explicit HeadlessDisplay(Pc* inspected = nullptr, std::vector<std::string> keys = {});
 
     void AddKeys(const std::vector<std::string>& keys);
     // Called at every key wait, before a key is given; a test may look or throw to stop.
     void OnKeyWait(std::function<void(Pc&)> hook) { on_key_wait_ = std::move(hook); }
 
-    void WaitForKey(Pc& pc) override;
-    void Finish(Pc& /*pc*/) override {}
+    void Present(const Frame& /*frame*/) override {}
+    void ReadKeys(KeySink& keys) override;
+    void Finish(const Frame& /*frame*/) override {}
 
     int key_waits() const { return key_waits_; }
 
 private:
+    Pc* inspected_;
     std::deque<std::string> keys_;
     std::function<void(Pc&)> on_key_wait_;
     int key_waits_ = 0;

@@ -7,8 +7,8 @@
 
 #include "pc/display/shared/screen_text.h"
 #include "pc/errors.h"
-#include "pc/pc.h"
-#include "pc/vga/video_card.h"
+#include "pc/frame.h"
+#include "pc/keyboard.h"
 
 namespace pc {
 namespace {
@@ -27,16 +27,16 @@ void WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::string ScreenTranscript(const VideoCard& card, int beeps) {
+std::string ScreenTranscript(const Frame& frame) {
     std::string text;
-    for (int i = 0; i < beeps; ++i) text += "[beep]\n";
-    if (card.graphics()) {
-        const ModeGeometry mode = card.geometry();
-        text += "[mode " + std::to_string(card.mode()) + " " + std::to_string(mode.width) + "x" +
+    for (int i = 0; i < frame.beeps; ++i) text += "[beep]\n";
+    if (frame.graphics()) {
+        const ModeGeometry mode = frame.geometry;
+        text += "[mode " + std::to_string(frame.mode) + " " + std::to_string(mode.width) + "x" +
                 std::to_string(mode.height) + "]\n";
     }
-    for (int row = 0; row < VideoCard::kTextRows; ++row) {
-        text += TextRowAsUtf8(card, row);
+    for (int row = 0; row < Frame::kRows; ++row) {
+        text += TextRowAsUtf8(frame, row);
         text += '\n';
     }
     text += "\f\n";
@@ -50,28 +50,21 @@ std::unique_ptr<Display> MakeScriptedDisplay(TranscriptMode transcript) {
 ScriptedDisplay::ScriptedDisplay(TranscriptMode transcript, int input_fd, int output_fd)
     : transcript_(transcript), input_fd_(input_fd), output_fd_(output_fd) {}
 
-void ScriptedDisplay::WaitForKey(Pc& pc) {
-    WriteScreen(pc);
+void ScriptedDisplay::Present(const Frame& frame) {
+    if (transcript_ == TranscriptMode::Off) return;
+    WriteAll(output_fd_, ScreenTranscript(frame));
+}
+
+void ScriptedDisplay::ReadKeys(KeySink& keys) {
     uint8_t byte = 0;
     if (!NextByte(byte)) throw EndOfInput();
     if (byte != 0) {
-        pc.keyboard.PushKey(byte == kLineFeed ? kEnterKey : byte);
+        keys.PushKey(byte == kLineFeed ? kEnterKey : byte);
         return;
     }
     uint8_t scan_code = 0;
     if (!NextByte(scan_code)) throw EndOfInput();
-    pc.keyboard.PushExtendedKey(scan_code);
-}
-
-void ScriptedDisplay::Finish(Pc& pc) {
-    WriteScreen(pc);
-}
-
-void ScriptedDisplay::WriteScreen(Pc& pc) {
-    const int beeps = pc.beeps_pending;
-    pc.beeps_pending = 0;
-    if (transcript_ == TranscriptMode::Off) return;
-    WriteAll(output_fd_, ScreenTranscript(pc.video, beeps));
+    keys.PushExtendedKey(scan_code);
 }
 
 bool ScriptedDisplay::NextByte(uint8_t& byte) {

@@ -13,12 +13,12 @@ namespace pc {
 
 enum class TranscriptMode { On, Off };
 
-class VideoCard;
+struct Frame;
 
-// The screen as written before every key read: a line "[beep]" for each of `beeps`, in a
-// graphics mode a line "[mode N WxH]", the 25 text rows in UTF-8 without their trailing
+// The screen as written before every key read: a line "[beep]" for each of the frame's beeps,
+// in a graphics mode a line "[mode N WxH]", the 25 text rows in UTF-8 without their trailing
 // blanks, and a line holding a form feed.
-std::string ScreenTranscript(const VideoCard& card, int beeps);
+std::string ScreenTranscript(const Frame& frame);
 
 std::unique_ptr<Display> MakeScriptedDisplay(TranscriptMode transcript);
 
@@ -27,12 +27,13 @@ public:
     // Reads keys from `input_fd` and writes the screens to `output_fd`.
     ScriptedDisplay(TranscriptMode transcript, int input_fd, int output_fd);
 
-    void WaitForKey(Pc& pc) override;
-    void Finish(Pc& pc) override;
+    bool ShowsPixels() const override { return false; }
+    void Present(const Frame& frame) override;
+    void ReadKeys(KeySink& keys) override;
+    void Finish(const Frame& frame) override { Present(frame); }
     TranscriptMode transcript() const { return transcript_; }
 
 private:
-    void WriteScreen(Pc& pc);
     // The next byte of input; false at its end.
     bool NextByte(uint8_t& byte);
 

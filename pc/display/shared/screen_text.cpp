@@ -1,7 +1,7 @@
 #include "pc/display/shared/screen_text.h"
 
 #include "pc/codepage437.h"
-#include "pc/vga/video_card.h"
+#include "pc/frame.h"
 
 namespace pc {
 
@@ -30,17 +30,17 @@ std::string Cp437AsUtf8(uint8_t code) {
     return text;
 }
 
-std::string TextRowAsUtf8(const VideoCard& card, int row) {
-    int end = VideoCard::kTextColumns;
+std::string TextRowAsUtf8(const Frame& frame, int row) {
+    int end = Frame::kColumns;
     // Code 0 shows as a blank too, so it counts among the trailing blanks.
     auto trailing_blank = [&](int column) {
-        const uint8_t c = card.cell(row, column).character;
+        const uint8_t c = frame.cell(row, column).character;
         return c == ' ' || c == 0;
     };
     while (end > 0 && trailing_blank(end - 1)) --end;
     std::string text;
     for (int column = 0; column < end; ++column)
-        text += Cp437AsUtf8(card.cell(row, column).character);
+        text += Cp437AsUtf8(frame.cell(row, column).character);
     return text;
 }
 

@@ -145,6 +145,8 @@ void KeyDecoder::AddInGround(uint8_t byte) {
     state_ = State::Ground;
     if (byte == kCtrlC) {
         Push(KeyKind::Break, 0);
+    } else if (byte == kSubstitute) {
+        Push(KeyKind::Suspend, 0);
     } else if (byte == kEscape) {
         state_ = State::Escape;
     } else if (byte == kCarriageReturn || byte == kLineFeed) {

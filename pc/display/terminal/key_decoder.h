@@ -13,6 +13,7 @@ enum class KeyKind {
     Ordinary,  // one code
     Extended,  // two codes: 0, then `code` as the scan code
     Break,     // Ctrl-C: the program is to end at once
+    Suspend,   // Ctrl-Z: the program stops as a shell's job, until `fg`
 };
 
 struct DecodedKey {

@@ -1,7 +1,9 @@
-// A graphics mode's picture as terminal output, encoded by libchafa: sixel, kitty or iTerm2
-// images, or Unicode block symbols in colour.
+// A graphics mode's picture as terminal output: sixel, kitty or iTerm2 images, or Unicode
+// block symbols in colour. The encoder (libchafa) lives in a module of its own, loaded the
+// first time a picture is shown.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "pc/display/terminal/graphics_probe.h"
@@ -10,26 +12,25 @@
 
 namespace pc {
 
-class VideoCard;
+struct Frame;
 
 class PictureEncoder {
 public:
-    PictureEncoder();
-    ~PictureEncoder();
-    PictureEncoder(const PictureEncoder&) = delete;
-    PictureEncoder& operator=(const PictureEncoder&) = delete;
+    virtual ~PictureEncoder() = default;
 
     // What the environment variables (TERM, TERM_PROGRAM, ...) say the terminal speaks.
-    bool EnvironmentSays(GraphicsProtocol protocol) const;
+    virtual bool EnvironmentSays(GraphicsProtocol protocol) const = 0;
 
-    // The card's picture, in its shown colours, filling `box`; the output starts with the
+    // The frame's picture, in its shown colours, filling `box`; the output starts with the
     // cursor move to the box and leaves colours and cursor position unknown.
-    std::string Encode(const VideoCard& card, const PictureBox& box, const TerminalSize& size,
-                       GraphicsProtocol protocol);
-
-private:
-    struct Chafa;
-    Chafa* chafa_;
+    virtual std::string Encode(const Frame& frame, const PictureBox& box, const TerminalSize& size,
+                               GraphicsProtocol protocol) = 0;
 };
 
+// Loads the encoder's module; nullptr with `problem` set when it cannot.
+std::unique_ptr<PictureEncoder> LoadPictureEncoder(std::string& problem);
+
 }  // namespace pc
+
+// The module's entry.
+extern "C" pc::PictureEncoder* queldar_make_picture_encoder();

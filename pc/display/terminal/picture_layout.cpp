@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "pc/display/shared/screen_text.h"
-#include "pc/vga/video_card.h"
+#include "pc/frame.h"
 
 namespace pc {
 namespace {
@@ -31,12 +31,12 @@ PictureBox LargestPictureBox(const TerminalSize& size) {
     return box;
 }
 
-std::vector<TextRun> TextRuns(const VideoCard& card) {
+std::vector<TextRun> TextRuns(const Frame& frame) {
     std::vector<TextRun> runs;
-    for (int row = 0; row < VideoCard::kTextRows; ++row) {
-        int first = VideoCard::kTextColumns, last = -1;
-        for (int column = 0; column < VideoCard::kTextColumns; ++column) {
-            if (IsBlankCharacter(card.cell(row, column).character)) continue;
+    for (int row = 0; row < Frame::kRows; ++row) {
+        int first = Frame::kColumns, last = -1;
+        for (int column = 0; column < Frame::kColumns; ++column) {
+            if (IsBlankCharacter(frame.cell(row, column).character)) continue;
             first = std::min(first, column);
             last = column;
         }
@@ -45,11 +45,11 @@ std::vector<TextRun> TextRuns(const VideoCard& card) {
     return runs;
 }
 
-std::vector<OverlayCell> TextOverPicture(const VideoCard& card, const PictureBox& box) {
-    const ModeGeometry mode = card.geometry();
+std::vector<OverlayCell> TextOverPicture(const Frame& frame, const PictureBox& box) {
+    const ModeGeometry mode = frame.geometry;
     if (mode.width <= 0 || mode.height <= 0) return {};
     std::map<std::pair<int, int>, OverlayCell> cells;  // ordered by row, then column
-    for (const auto& [row, first, last] : TextRuns(card)) {
+    for (const auto& [row, first, last] : TextRuns(frame)) {
         // The text of a row starts in the terminal cell under its first character's pixel
         // centre and runs on cell by cell: the box is narrower than 80 columns, and placing
         // every character on its own would drop letters where two fall into one cell.
@@ -61,7 +61,7 @@ std::vector<OverlayCell> TextOverPicture(const VideoCard& card, const PictureBox
         int at_column = box.left + static_cast<int>(centre_x2 * box.columns / (2L * mode.width));
         at_column = std::max(1, std::min(at_column, kBoxColumns - length + 1));
         for (int i = 0; i < length; ++i) {
-            const TextCell cell = card.cell(row, first + i);
+            const TextCell cell = frame.cell(row, first + i);
             cells[{at_row, at_column + i}] = {at_row, at_column + i, cell.character,
                                               cell.attribute};
         }

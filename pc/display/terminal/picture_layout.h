@@ -11,7 +11,7 @@
 
 namespace pc {
 
-class VideoCard;
+struct Frame;
 
 struct PictureBox {
     int top = 1, left = 1;  // terminal cell of the top-left corner, 1-based
@@ -33,11 +33,11 @@ struct TextRun {
     int row = 0;
     int first = 0, last = 0;
 };
-std::vector<TextRun> TextRuns(const VideoCard& card);
+std::vector<TextRun> TextRuns(const Frame& frame);
 
-// The text of the card's graphics mode, row by row: each row's text from its first to its
+// The text of the frame's graphics mode, row by row: each row's text from its first to its
 // last non-blank cell, starting in the terminal cell under the first one's pixel centre and
 // running on whole (moved left where it would pass column 80).
-std::vector<OverlayCell> TextOverPicture(const VideoCard& card, const PictureBox& box);
+std::vector<OverlayCell> TextOverPicture(const Frame& frame, const PictureBox& box);
 
 }  // namespace pc

@@ -7,17 +7,20 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <stdexcept>
 #include <string_view>
 
 #include "pc/display/shared/screen_text.h"
+#include "pc/display/terminal/picture_canvas.h"
 #include "pc/errors.h"
-#include "pc/pc.h"
+#include "pc/frame.h"
+#include "pc/keyboard.h"
 
 namespace pc {
 namespace {
 
-constexpr int kNeededColumns = VideoCard::kTextColumns;
-constexpr int kNeededRows = VideoCard::kTextRows;
+constexpr int kNeededColumns = Frame::kColumns;
+constexpr int kNeededRows = Frame::kRows;
 constexpr int kResizeWaitMs = 300;
 constexpr int kProbeTimeoutMs = 300;
 constexpr int kBreakStatus = 130;  // 128 + SIGINT, as a shell reports Ctrl-C
@@ -45,106 +48,112 @@ TerminalDisplay::TerminalDisplay(std::unique_ptr<TerminalSession> session)
 }
 
 TerminalDisplay::~TerminalDisplay() {
-    EndSession(nullptr, Leave::BelowScreen);
+    EndSession(Leave::BelowScreen);
 }
 
-void TerminalDisplay::WaitForKey(Pc& pc) {
-    if (session_->restored()) throw EndOfInput();
-    Show(pc);
-    ReadKeys(pc);
-}
-
-void TerminalDisplay::Refresh(Pc& pc) {
-    // A signal noted now takes effect at the next key wait, never in the middle of a save.
+void TerminalDisplay::Present(const Frame& frame) {
+    // A signal noted during a command takes effect at the next key read, never in the middle
+    // of a save.
     if (session_->restored()) return;
-    Show(pc);
+    frame_ = &frame;
+    cursor_ = frame.cursor;
+    Show(frame);
 }
 
-void TerminalDisplay::Finish(Pc& pc) {
+void TerminalDisplay::Finish(const Frame& frame) {
     if (session_->restored()) return;
+    frame_ = nullptr;
+    cursor_ = frame.cursor;
     MeasureTerminal();
     if (!size_enough_) {
-        EndSession(&pc, Leave::BelowScreen);
+        EndSession(Leave::BelowScreen);
         return;
     }
-    if (!pc.video.graphics()) {
-        Show(pc);
-        EndSession(&pc, Leave::AtPcCursor);
+    if (!frame.graphics()) {
+        Show(frame);
+        EndSession(Leave::AtPcCursor);
         return;
     }
     // The picture goes; the program's last text rows stay, with the shell's prompt below.
-    SoundBeeps(pc);
+    SoundBeeps(frame);
     ClearTerminal();
     text_.Invalidate();
-    text_shown_ = TextGridOf(pc.video);
+    text_shown_ = TextGridOf(frame);
     text_.Render(text_shown_, out_);
     shown_ = Shown::Text;
-    EndSession(&pc, Leave::BelowScreen);
+    EndSession(Leave::BelowScreen);
 }
 
-void TerminalDisplay::SoundBeeps(Pc& pc) {
-    if (pc.beeps_pending > 0) out_.Append(std::string(pc.beeps_pending, '\a'));
-    pc.beeps_pending = 0;
+void TerminalDisplay::SoundBeeps(const Frame& frame) {
+    if (frame.beeps > 0) out_.Append(std::string(frame.beeps, '\a'));
 }
 
-void TerminalDisplay::Show(Pc& pc) {
-    SoundBeeps(pc);
+void TerminalDisplay::Show(const Frame& frame) {
+    SoundBeeps(frame);
     MeasureTerminal();
     if (!size_enough_) {
         ShowSizeMessage();
-    } else if (pc.video.graphics()) {
-        ShowPicture(pc);
+    } else if (frame.graphics()) {
+        ShowPicture(frame);
     } else {
-        ShowText(pc);
+        ShowText(frame);
     }
     session_->Write(out_.Take());
 }
 
-void TerminalDisplay::ShowText(Pc& pc) {
+void TerminalDisplay::ShowText(const Frame& frame) {
     if (shown_ != Shown::Text) {
         ClearTerminal();
         text_.Invalidate();
     }
-    text_shown_ = TextGridOf(pc.video);
+    text_shown_ = TextGridOf(frame);
     text_.Render(text_shown_, out_);
     shown_ = Shown::Text;
     // The cursor shows only while a line is typed, where the next character goes.
-    if (!pc.cursor.visible) {
+    if (!frame.cursor.visible) {
         out_.Append(kHideCursor);
         return;
     }
-    out_.MoveTo(std::clamp(pc.cursor.row, 1, kNeededRows),
-                std::clamp(pc.cursor.column, 1, kNeededColumns));
+    out_.MoveTo(std::clamp(frame.cursor.row, 1, kNeededRows),
+                std::clamp(frame.cursor.column, 1, kNeededColumns));
     out_.Append(kShowCursor);
 }
 
-void TerminalDisplay::ShowPicture(Pc& pc) {
-    const PictureBox box = LargestPictureBox(size_);
-    const VideoCard& card = pc.video;
+void TerminalDisplay::ShowPicture(const Frame& frame) {
+    if (!pictures_) {
+        std::string problem;
+        pictures_ = LoadPictureEncoder(problem);
+        if (!pictures_) {
+            EndSession(Leave::BelowScreen);
+            throw std::runtime_error("the terminal cannot show pictures: " + problem);
+        }
+    }
+    const GraphicsProtocol protocol = Protocol();
+    // Symbols have no pixels to match: they take the 4:3 box.
+    const PictureBox box = protocol == GraphicsProtocol::Symbols ? LargestPictureBox(size_)
+                                                                 : PictureBoxFor(frame, size_);
     const bool same_place =
-        shown_ == Shown::Picture && picture_mode_ == card.mode() && picture_box_ == box;
-    if (same_place && picture_colours_ == card.colour_generation() &&
-        picture_contents_ == card.picture_generation())
+        shown_ == Shown::Picture && picture_mode_ == frame.mode && picture_box_ == box;
+    if (same_place && picture_colours_ == frame.colour_generation &&
+        picture_contents_ == frame.picture_generation)
         return;
     // Within one mode a new picture simply covers the old one, which keeps a palette change
     // in the EGA view from flickering.
     if (!same_place) ClearTerminal();
-    if (!pictures_) pictures_ = std::make_unique<PictureEncoder>();
-    const GraphicsProtocol protocol = Protocol();
     if (protocol == GraphicsProtocol::Kitty) out_.Append(kDeleteKittyImages);
     out_.Append(kHideCursor);
-    out_.Append(pictures_->Encode(card, box, size_, protocol));
+    out_.Append(pictures_->Encode(frame, box, size_, protocol));
     out_.Forget();
-    for (const OverlayCell& cell : TextOverPicture(card, box)) {
+    for (const OverlayCell& cell : TextOverPicture(frame, box)) {
         out_.MoveTo(cell.row, cell.column);
         out_.SetAttribute(cell.attribute & 0x0F);
         out_.PutCell(Cp437AsUtf8(cell.character));
     }
     shown_ = Shown::Picture;
-    picture_mode_ = card.mode();
+    picture_mode_ = frame.mode;
     picture_box_ = box;
-    picture_colours_ = card.colour_generation();
-    picture_contents_ = card.picture_generation();
+    picture_colours_ = frame.colour_generation;
+    picture_contents_ = frame.picture_generation;
 }
 
 void TerminalDisplay::ShowSizeMessage() {
@@ -214,25 +223,28 @@ GraphicsProtocol TerminalDisplay::Protocol() {
     return *protocol_;
 }
 
-void TerminalDisplay::ReadKeys(Pc& pc) {
+void TerminalDisplay::ReadKeys(KeySink& keys) {
+    if (session_->restored()) throw EndOfInput();
     for (;;) {
         // Keys decoded earlier (typed while the terminal was being asked about pictures)
         // come first.
-        DeliverKeys(pc);
-        if (!pc.keyboard.empty()) return;
+        if (DeliverKeys(keys)) return;
         if (const int signal_number = session_->PendingTermination(); signal_number != 0)
-            Break(pc, 128 + signal_number);
-        if (session_->TakeWindowChange()) {
-            // Terminals reflow or cut their contents on a resize: draw everything afresh.
-            shown_ = Shown::Nothing;
-            Show(pc);
+            Break(128 + signal_number);
+        if (session_->TakeStopRequest()) Suspend();
+        // Continued after a stop unseen (SIGSTOP): the shell had the terminal meanwhile.
+        if (session_->TakeContinued()) {
+            session_->Resume();
+            Redraw();
         }
+        // Terminals reflow or cut their contents on a resize: draw everything afresh.
+        if (session_->TakeWindowChange()) Redraw();
         pollfd watched[2] = {{session_->input_fd(), POLLIN, 0}, {session_->signal_fd(), POLLIN, 0}};
         const int timeout_ms = keys_.waiting() ? KeyDecoder::kEscapeSilenceMs : -1;
         const int ready = poll(watched, 2, timeout_ms);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) {
-            EndSession(&pc, Leave::BelowScreen);
+            EndSession(Leave::BelowScreen);
             throw EndOfInput();
         }
         if (ready == 0) keys_.Timeout();
@@ -242,7 +254,7 @@ void TerminalDisplay::ReadKeys(Pc& pc) {
             const ssize_t n = read(session_->input_fd(), buffer, sizeof buffer);
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (n <= 0) {  // the terminal is gone
-                EndSession(&pc, Leave::BelowScreen);
+                EndSession(Leave::BelowScreen);
                 throw EndOfInput();
             }
             for (ssize_t i = 0; i < n; ++i) keys_.Add(buffer[i]);
@@ -250,22 +262,54 @@ void TerminalDisplay::ReadKeys(Pc& pc) {
     }
 }
 
-void TerminalDisplay::DeliverKeys(Pc& pc) {
+bool TerminalDisplay::DeliverKeys(KeySink& sink) {
+    bool delivered = false;
     while (keys_.has_keys()) {
         const DecodedKey key = keys_.TakeKey();
-        if (key.kind == KeyKind::Break) Break(pc, kBreakStatus);
+        if (key.kind == KeyKind::Break) Break(kBreakStatus);
+        if (key.kind == KeyKind::Suspend) {
+            Suspend();
+            continue;
+        }
         // While the terminal is too small the user cannot see what a key would answer.
         if (!size_enough_) continue;
         if (key.kind == KeyKind::Extended) {
-            pc.keyboard.PushExtendedKey(key.code);
+            sink.PushExtendedKey(key.code);
         } else {
-            pc.keyboard.PushKey(key.code);
+            sink.PushKey(key.code);
         }
+        delivered = true;
     }
+    return delivered;
 }
 
-void TerminalDisplay::Break(const Pc& pc, int exit_status) {
-    EndSession(&pc, Leave::BelowScreen);
+void TerminalDisplay::Suspend() {
+    // The shell's prompt comes below what the PC's screen left on the terminal.
+    const int row = RowBelowScreen();
+    const int rows = std::max(1, size_.rows);
+    out_.MoveTo(std::min(row, rows), 1);
+    if (row > rows) out_.Append("\r\n");
+    session_->Write(out_.Take());
+    session_->Suspend();
+    Redraw();
+}
+
+void TerminalDisplay::Redraw() {
+    out_.Forget();
+    text_.Invalidate();
+    shown_ = Shown::Nothing;
+    ClearTerminal();
+    if (frame_ == nullptr) {
+        session_->Write(out_.Take());
+        return;
+    }
+    Frame again_silent = *frame_;
+    again_silent.beeps = 0;
+    Show(again_silent);
+}
+
+void TerminalDisplay::Break(int exit_status) {
+    EndSession(Leave::BelowScreen);
     throw BreakRequested(exit_status);
 }
 
@@ -273,10 +317,9 @@ int TerminalDisplay::RowBelowScreen() const {
     switch (shown_) {
         case Shown::Text: {
             int last = 0;  // 1-based row of the last row holding a character
-            for (int row = 0; row < VideoCard::kTextRows; ++row)
-                for (int column = 0; column < VideoCard::kTextColumns; ++column)
-                    if (!IsBlankCharacter(
-                            text_shown_[row * VideoCard::kTextColumns + column].character))
+            for (int row = 0; row < Frame::kRows; ++row)
+                for (int column = 0; column < Frame::kColumns; ++column)
+                    if (!IsBlankCharacter(text_shown_[row * Frame::kColumns + column].character))
                         last = row + 1;
             return last + 1;
         }
@@ -290,11 +333,11 @@ int TerminalDisplay::RowBelowScreen() const {
     return 1;
 }
 
-void TerminalDisplay::EndSession(const Pc* pc, Leave leave) {
+void TerminalDisplay::EndSession(Leave leave) {
     if (session_->restored()) return;
-    if (leave == Leave::AtPcCursor && pc != nullptr && shown_ == Shown::Text) {
-        out_.MoveTo(std::clamp(pc->cursor.row, 1, kNeededRows),
-                    std::clamp(pc->cursor.column, 1, kNeededColumns));
+    if (leave == Leave::AtPcCursor && shown_ == Shown::Text) {
+        out_.MoveTo(std::clamp(cursor_.row, 1, kNeededRows),
+                    std::clamp(cursor_.column, 1, kNeededColumns));
     } else {
         const int row = RowBelowScreen();
         const int rows = std::max(1, size_.rows);

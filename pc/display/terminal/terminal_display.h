@@ -26,33 +26,37 @@ public:
     explicit TerminalDisplay(std::unique_ptr<TerminalSession> session);
     ~TerminalDisplay() override;
 
-    void WaitForKey(Pc& pc) override;
-    void Refresh(Pc& pc) override;
-    void Finish(Pc& pc) override;
+    void Present(const Frame& frame) override;
+    void ReadKeys(KeySink& keys) override;
+    void Finish(const Frame& frame) override;
 
 private:
     enum class Shown { Nothing, Text, Picture, SizeMessage };
     enum class Leave { AtPcCursor, BelowScreen };
 
     // Brings the terminal up to date with the PC: beeps, then the text or the picture.
-    void Show(Pc& pc);
-    // One BEL for each beep since the screen was last shown.
-    void SoundBeeps(Pc& pc);
-    void ShowText(Pc& pc);
-    void ShowPicture(Pc& pc);
+    void Show(const Frame& frame);
+    // One BEL for each beep in the frame.
+    void SoundBeeps(const Frame& frame);
+    void ShowText(const Frame& frame);
+    void ShowPicture(const Frame& frame);
     void ShowSizeMessage();
     void ClearTerminal();
     // Checks the terminal's size; asks it once to grow when it is too small.
     void MeasureTerminal();
     GraphicsProtocol Protocol();
     // Takes keys until the PC has one; throws on Ctrl-C, signals and the end of input.
-    void ReadKeys(Pc& pc);
-    void DeliverKeys(Pc& pc);
+    // Hands the decoded keys over; true when there was one.
+    bool DeliverKeys(KeySink& keys);
     // Ends the session: the cursor placed for the shell, the terminal as it was.
-    void EndSession(const Pc* pc, Leave leave);
+    void EndSession(Leave leave);
     // The terminal row just below what the PC's screen left on it.
     int RowBelowScreen() const;
-    [[noreturn]] void Break(const Pc& pc, int exit_status);
+    [[noreturn]] void Break(int exit_status);
+    // Stops as a shell's job (Ctrl-Z, SIGTSTP); the whole screen is drawn again on return.
+    void Suspend();
+    // Draws the frame last presented again, from nothing, without its beeps.
+    void Redraw();
 
     std::unique_ptr<TerminalSession> session_;
     KeyDecoder keys_;
@@ -64,6 +68,8 @@ private:
     bool size_enough_ = true;
     bool resize_asked_ = false;
     Shown shown_ = Shown::Nothing;
+    const Frame* frame_ = nullptr;  // the frame last presented, while keys are read for it
+    TextCursor cursor_;             // the PC's cursor in it
     // What the picture on the terminal shows.
     int picture_mode_ = -1;
     uint64_t picture_colours_ = 0;

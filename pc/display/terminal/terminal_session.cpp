@@ -20,6 +20,8 @@ constexpr char kColoursAndCursorBack[] = "\x1b[0m\x1b[?25h";
 int g_signal_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_termination = 0;
 volatile sig_atomic_t g_window_changed = 0;
+volatile sig_atomic_t g_stop_requested = 0;
+volatile sig_atomic_t g_continued = 0;
 TerminalSession* g_active = nullptr;
 
 // The emergency restore: what a crash handler may still do with async-signal-safe calls.
@@ -49,6 +51,16 @@ void OnTermination(int signal_number) {
 
 void OnWindowChange(int) {
     g_window_changed = 1;
+    WakeReader();
+}
+
+void OnStopRequest(int) {
+    g_stop_requested = 1;
+    WakeReader();
+}
+
+void OnContinue(int) {
+    g_continued = 1;
     WakeReader();
 }
 
@@ -129,24 +141,29 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(std::string& problem) {
 
     g_termination = 0;
     g_window_changed = 0;
-    auto old_actions = std::make_shared<std::array<struct sigaction, 4>>();
+    g_stop_requested = 0;
+    g_continued = 0;
+    auto old_actions = std::make_shared<std::array<struct sigaction, 6>>();
     for (size_t i = 0; i < kTerminationSignals.size(); ++i)
         Catch(kTerminationSignals[i], OnTermination, &(*old_actions)[i]);
     Catch(SIGWINCH, OnWindowChange, &(*old_actions)[3]);
+    Catch(SIGTSTP, OnStopRequest, &(*old_actions)[4]);
+    Catch(SIGCONT, OnContinue, &(*old_actions)[5]);
     session->PushUndo([old_actions] {
         for (size_t i = 0; i < kTerminationSignals.size(); ++i)
             sigaction(kTerminationSignals[i], &(*old_actions)[i], nullptr);
         sigaction(SIGWINCH, &(*old_actions)[3], nullptr);
+        sigaction(SIGTSTP, &(*old_actions)[4], nullptr);
+        sigaction(SIGCONT, &(*old_actions)[5], nullptr);
     });
 
     // Typed-ahead keys are kept: they are the user's first answers.
-    const termios raw = RawMode(saved);
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    g_saved_termios = saved;
+    session->EnterRawMode();
     // At the end, keys typed but never read, and late answers of the terminal to our
     // questions, are dropped rather than handed to the shell.
     session->PushUndo([saved] { tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved); });
 
-    g_saved_termios = saved;
     g_emergency_input_fd = STDIN_FILENO;
     g_emergency_output_fd = session->output_fd_;
     g_emergency_armed = 1;
@@ -222,6 +239,47 @@ void TerminalSession::DrainSignals() const {
 
 int TerminalSession::PendingTermination() const {
     return g_termination;
+}
+
+void TerminalSession::EnterRawMode() const {
+    const termios raw = RawMode(g_saved_termios);
+    tcsetattr(input_fd_, TCSANOW, &raw);
+}
+
+bool TerminalSession::TakeStopRequest() const {
+    const bool requested = g_stop_requested != 0;
+    g_stop_requested = 0;
+    return requested;
+}
+
+bool TerminalSession::TakeContinued() const {
+    const bool continued = g_continued != 0;
+    g_continued = 0;
+    return continued;
+}
+
+void TerminalSession::Suspend() {
+    if (restored_) return;
+    Write(kColoursAndCursorBack);
+    tcsetattr(input_fd_, TCSANOW, &g_saved_termios);
+    // The stop itself is the default action of SIGTSTP, which tells the shell.
+    struct sigaction ours {
+    }, stop{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    raise(SIGTSTP);
+    // Continued (fg): our handler back, the terminal ours again.
+    sigaction(SIGTSTP, &ours, nullptr);
+    g_stop_requested = 0;
+    g_continued = 0;
+    Resume();
+}
+
+void TerminalSession::Resume() {
+    if (restored_) return;
+    EnterRawMode();
+    Write(kHideCursor);
 }
 
 bool TerminalSession::TakeWindowChange() const {

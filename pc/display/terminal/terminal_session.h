@@ -46,10 +46,23 @@ public:
     int PendingTermination() const;
     // Whether the window changed size since the last call.
     bool TakeWindowChange() const;
+    // Whether a stop was asked for from outside (SIGTSTP) since the last call.
+    bool TakeStopRequest() const;
+    // Whether the program was continued after a stop it could not see (SIGSTOP): the shell
+    // may have changed the terminal meanwhile. Since the last call.
+    bool TakeContinued() const;
+
+    // Stops the program as a shell's job: the terminal as it was found while it is stopped,
+    // raw again (and to be drawn afresh) once it continues.
+    void Suspend();
+    // The terminal ours again after a stop: raw, the cursor hidden.
+    void Resume();
 
 private:
     TerminalSession() = default;
     void PushUndo(std::function<void()> undo) { undos_.push_back(std::move(undo)); }
+
+    void EnterRawMode() const;
 
     int input_fd_ = 0;
     int output_fd_ = 1;

@@ -60,12 +60,8 @@ std::string AnsiWriter::Take() {
     return taken;
 }
 
-TextGrid TextGridOf(const VideoCard& card) {
-    TextGrid grid;
-    for (int row = 0; row < VideoCard::kTextRows; ++row)
-        for (int column = 0; column < VideoCard::kTextColumns; ++column)
-            grid[row * VideoCard::kTextColumns + column] = card.cell(row, column);
-    return grid;
+TextGrid TextGridOf(const Frame& frame) {
+    return frame.cells;
 }
 
 void TextScreenRenderer::Render(const TextGrid& grid, AnsiWriter& out) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/vga/video_card.h"
+#include "pc/frame.h"
 
 namespace pc {
 
@@ -44,7 +44,7 @@ private:
 
 using TextGrid = std::array<TextCell, VideoCard::kTextColumns * VideoCard::kTextRows>;
 
-TextGrid TextGridOf(const VideoCard& card);
+TextGrid TextGridOf(const Frame& frame);
 
 class TextScreenRenderer {
 public:

@@ -1,4 +1,4 @@
-#include "xterm/x_server.h"
+#include "support/x11/x_server.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <chrono>
 
-namespace xterm_test {
+namespace x11_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -115,4 +115,4 @@ std::string XServer::ReadDisplayNumber(int descriptor) {
     return text;
 }
 
-}  // namespace xterm_test
+}  // namespace x11_test

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "support/temp_dir.h"
-#include "xterm/spawned_process.h"
+#include "support/x11/spawned_process.h"
 
-namespace xterm_test {
+namespace x11_test {
 
 class XServer {
 public:
@@ -40,4 +40,4 @@ private:
     std::string problem_;
 };
 
-}  // namespace xterm_test
+}  // namespace x11_test

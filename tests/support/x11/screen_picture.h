@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace xterm_test {
+namespace x11_test {
 
 struct Rgb {
     int red = 0, green = 0, blue = 0;
@@ -49,4 +49,4 @@ int FirstChangeAlongRow(const ScreenPicture& picture, int y, int from, int to);
 // The same down column x.
 int FirstChangeDownColumn(const ScreenPicture& picture, int x, int from, int to);
 
-}  // namespace xterm_test
+}  // namespace x11_test

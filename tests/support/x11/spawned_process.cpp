@@ -1,4 +1,4 @@
-#include "xterm/spawned_process.h"
+#include "support/x11/spawned_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <sstream>
 #include <thread>
 
-namespace xterm_test {
+namespace x11_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -135,4 +135,17 @@ void Pause(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-}  // namespace xterm_test
+void SendSanitizerReportsTo(std::vector<std::string>& environment, const std::string& prefix) {
+    for (const std::string name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const std::string setting = "log_path=" + prefix;
+        bool found = false;
+        for (std::string& entry : environment) {
+            if (!entry.starts_with(name + "=")) continue;
+            entry += ":" + setting;
+            found = true;
+        }
+        if (!found) environment.push_back(name + "=" + setting);
+    }
+}
+
+}  // namespace x11_test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace xterm_test {
+namespace x11_test {
 
 struct Launch {
     std::vector<std::string> arguments;    // the program first, found on PATH
@@ -56,7 +56,11 @@ std::string FindProgram(const std::string& name);
 // programs report as the test does), and nothing else.
 std::vector<std::string> PlainEnvironment();
 
+// Where the sanitizers of a sanitizer build write their reports: files `prefix`.PID, which the
+// test reads (added to the settings the environment has).
+void SendSanitizerReportsTo(std::vector<std::string>& environment, const std::string& prefix);
+
 // Sleeps `ms` at most, in the short steps every wait here polls with.
 void Pause(int ms);
 
-}  // namespace xterm_test
+}  // namespace x11_test

@@ -1,11 +1,11 @@
-#include "xterm/screen_picture.h"
+#include "support/x11/screen_picture.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace xterm_test {
+namespace x11_test {
 
 std::optional<ScreenPicture> ScreenPicture::Read(const std::string& png_path) {
     // libpng's simplified reading: no longjmp past the C++ objects here, and whatever the
@@ -89,4 +89,4 @@ int FirstChangeDownColumn(const ScreenPicture& picture, int x, int from, int to)
     return -1;
 }
 
-}  // namespace xterm_test
+}  // namespace x11_test

@@ -1,0 +1,368 @@
+#include "bench/bench_sections.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "bench/conversion_timing.h"
+#include "bench/convert_timing.h"
+#include "bench/drawing_timing.h"
+#include "bench/encoder_timing.h"
+#include "bench/scratch_directory.h"
+#include "bench/start_up_timing.h"
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kMegabyte = 1024.0 * 1024.0;
+constexpr uint32_t kRandomSeed = 20240601;
+constexpr int kConversionRuns = 7;
+constexpr int kPeerRuns = 7;
+constexpr int kStartRuns = 101;  // process starts take about a millisecond: many runs
+constexpr int kDrawingRuns = 21;
+constexpr int kFullDriveFiles = 50'000;
+constexpr uint64_t kDriveBytes = 1'000'000'000;
+
+// 1 MB and 64 MB as square pictures, so that giflib gets rows of a legal GIF size.
+struct DataSize {
+    const char* name;
+    int side;
+    int runs;
+};
+constexpr DataSize kDataSizes[] = {{"1 MB", 1024, 31}, {"64 MB", 8192, 5}};
+
+double RateOf(uint64_t bytes, double seconds) {
+    return seconds > 0 ? static_cast<double>(bytes) / kMegabyte / seconds : 0;
+}
+
+void PrintEncoderTable(const std::vector<EncoderFigures>& rows) {
+    std::printf("LZW encoding, whole processes (MB = 1,048,576 bytes; median of the runs)\n");
+    std::printf("%-28s %6s %4s %13s %12s %15s %12s %11s %8s\n", "data", "size", "runs",
+                "zandokh MB/s", "giflib MB/s", "zandokh/giflib", "zandokh out", "giflib out",
+                "checked");
+    for (const EncoderFigures& row : rows) {
+        const double zandokh = RateOf(row.input_bytes, row.zandokh_seconds);
+        const double giflib = RateOf(row.input_bytes, row.giflib_seconds);
+        const std::string size =
+            std::to_string(static_cast<int>(static_cast<double>(row.input_bytes) / kMegabyte)) +
+            " MB";
+        std::printf("%-28s %6s %4d %13.1f %12.1f %15.2f %9.0f KB %8.0f KB %8s\n",
+                    row.data_set.c_str(), size.c_str(), row.runs, zandokh, giflib,
+                    giflib > 0 ? zandokh / giflib : 0.0,
+                    static_cast<double>(row.zandokh_output_bytes) / 1024.0,
+                    static_cast<double>(row.giflib_output_bytes) / 1024.0,
+                    row.problem.empty() ? "yes" : "NO");
+    }
+    std::printf(
+        "zandokh out is the bare code stream (temp.lzw); giflib out the whole GIF file.\n"
+        "checked: temp.lzw equals a plain reference coder's stream byte for byte, and both\n"
+        "outputs decode with giflib to the pixels that went in.\n"
+        "zandokh/giflib above 1 means the encoder program is the faster one.\n\n");
+}
+
+void PrintConversionTable(const std::string& picture, const std::vector<ConversionFigures>& rows) {
+    std::printf(
+        "Whole scripted conversions of SAMPLES\\%s: start, dialog, load, view, save, quit\n",
+        picture.c_str());
+    std::printf("%-32s %4s %10s %10s %10s %9s %5s\n", "view and output", "runs", "median ms",
+                "fastest", "slowest", "peak MB", "ok");
+    for (const ConversionFigures& row : rows)
+        std::printf("%-32s %4d %10.1f %10.1f %10.1f %9.1f %5s\n", row.what.c_str(), row.runs,
+                    row.median_seconds * 1000, row.fastest_seconds * 1000,
+                    row.slowest_seconds * 1000, static_cast<double>(row.peak_resident_kb) / 1024,
+                    row.problem.empty() ? "yes" : "NO");
+    std::printf("\n");
+}
+
+void PrintSeriesRow(const char* what, const Series& series) {
+    if (!series.problem.empty()) {
+        std::printf("%-52s FAILED: %s\n", what, series.problem.c_str());
+        return;
+    }
+    std::printf("%-52s %4d %10.2f %10.2f %10.2f %9.1f\n", what, series.runs,
+                series.median_seconds * 1000, series.fastest_seconds * 1000,
+                series.slowest_seconds * 1000, static_cast<double>(series.peak_resident_kb) / 1024);
+}
+
+void PrintSeriesHeader(const char* title) {
+    std::printf("%s\n%-52s %4s %10s %10s %10s %9s\n", title, "", "runs", "median ms", "fastest",
+                "slowest", "peak MB");
+}
+
+Series AsSeries(const ConversionFigures& figures) {
+    Series series;
+    series.runs = figures.runs;
+    series.median_seconds = figures.median_seconds;
+    series.fastest_seconds = figures.fastest_seconds;
+    series.slowest_seconds = figures.slowest_seconds;
+    series.peak_resident_kb = figures.peak_resident_kb;
+    series.problem = figures.problem;
+    return series;
+}
+
+std::string FirstProblem(const Series& a, const Series& b) {
+    return a.problem.empty() ? b.problem : a.problem;
+}
+
+// A row of two timed runs: QUELDAR's time over the peer's, at most `goal`.
+SummaryRow TimeRatioRow(const std::string& figure, const Series& ours, const Series& peer,
+                        const std::string& peer_name, double goal) {
+    SummaryRow row{figure, Milliseconds(ours.median_seconds), Milliseconds(peer.median_seconds)};
+    row.ratio = peer.median_seconds > 0 ? ours.median_seconds / peer.median_seconds : 0;
+    row.ratio_name = "x " + peer_name;
+    row.goal = Goal::kAtMost;
+    row.goal_value = goal;
+    row.problem = FirstProblem(ours, peer);
+    return row;
+}
+
+// Makes `count` empty files under `directory`/FILLER: a drive that holds many files.
+void FillDrive(const fs::path& directory, int count) {
+    const fs::path filler = directory / "FILLER";
+    fs::create_directories(filler);
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%05d.DAT", i);
+        std::ofstream(filler / name).close();
+    }
+}
+
+}  // namespace
+
+const char* const kProgramFiles[4] = {"queldar", "zandokh.ovl", "zandokd.ovl", "command.com"};
+
+void CopyProgramDirectory(const fs::path& from, const fs::path& to) {
+    fs::create_directory(to);
+    for (const char* name : kProgramFiles) fs::copy_file(from / name, to / name);
+    fs::copy(from / "SAMPLES", to / "SAMPLES", fs::copy_options::recursive);
+}
+
+void BenchRun::Count(const std::string& what, const std::string& problem) {
+    if (problem.empty()) return;
+    std::printf("FAILED %s: %s\n", what.c_str(), problem.c_str());
+    ++failures_;
+}
+
+void BenchRun::Conversions(const fs::path& programs, const Peers& peers) {
+    CopyProgramDirectory(settings_.programs, programs);
+    std::vector<ConversionFigures> rows;
+    for (const ConversionCase& conversion : ConversionCases()) {
+        std::fprintf(stderr, "converting: %s ...\n", conversion.what.c_str());
+        rows.push_back(TimeConversion(programs, settings_.picture, conversion, kConversionRuns));
+        Count(conversion.what, rows.back().problem);
+    }
+    PrintConversionTable(settings_.picture, rows);
+    PeersOnViewV(peers, programs);
+}
+
+void BenchRun::Encoder(const Pixels& tile) {
+    const EncoderPrograms encoders{settings_.programs / "zandokh.ovl", settings_.giflib_encoder};
+    std::vector<EncoderFigures> rows;
+    for (const DataSize& size : kDataSizes) {
+        if (settings_.quick && size.side > 1024) continue;
+        const std::string tiled_name = "view V of " + settings_.picture + ", tiled";
+        const std::pair<std::string, Pixels> data_sets[] = {
+            {"random 0..15", RandomPixels(size.side, size.side, kRandomSeed)},
+            {tiled_name, Tiled(tile, size.side, size.side)}};
+        for (const auto& [name, pixels] : data_sets) {
+            std::fprintf(stderr, "encoding %s, %s ...\n", name.c_str(), size.name);
+            rows.push_back(TimeEncoders(encoders, name, pixels, size.runs, scratch_));
+            const EncoderFigures& row = rows.back();
+            SummaryRow summary{"encoder, " + name + ", " + size.name,
+                               MegabytesPerSecond(row.input_bytes, row.zandokh_seconds),
+                               MegabytesPerSecond(row.input_bytes, row.giflib_seconds)};
+            summary.ratio = row.zandokh_seconds > 0 ? row.giflib_seconds / row.zandokh_seconds : 0;
+            summary.ratio_name = "x giflib";
+            summary.goal = Goal::kAtLeast;
+            summary.goal_value = 2.0;
+            summary.problem = row.problem;
+            summary_.push_back(summary);
+            Count(row.data_set, row.problem);
+        }
+    }
+    PrintEncoderTable(rows);
+}
+
+void BenchRun::Starts(const fs::path& programs) {
+    const ScratchDirectory work("starts");
+    std::fprintf(stderr, "starting programs ...\n");
+    const StartUpFigures starts =
+        TimeProgramStarts(settings_.static_true, programs, work.path(), kStartRuns);
+    PrintSeriesHeader("Process starts (a static program that does nothing is the floor)");
+    PrintSeriesRow("static true", starts.static_true);
+    PrintSeriesRow("command.com /C DEL NOSUCH.XYZ", starts.command_processor);
+    PrintSeriesRow("zandokh, no temp.raw", starts.encoder_without_input);
+    PrintSeriesRow("zandokh, empty temp.raw", starts.encoder_empty_picture);
+    PrintSeriesRow("queldar, to the first key wait (scripted)", starts.converter);
+    std::printf("\n");
+    const Series& floor = starts.static_true;
+    summary_.push_back(TimeRatioRow("start of the command processor", starts.command_processor,
+                                    floor, "static true", 1.15));
+    summary_.push_back(TimeRatioRow("start of the encoder (no temp.raw)",
+                                    starts.encoder_without_input, floor, "static true", 1.15));
+    SummaryRow first_key = TimeRatioRow("start-up to the first key wait and quit", starts.converter,
+                                        floor, "static true", 0);
+    first_key.ratio = starts.converter.median_seconds * 1000;  // the goal is in milliseconds
+    first_key.ratio_name = "ms";
+    first_key.goal_value = 1.5;
+    summary_.push_back(first_key);
+    for (const Series* series :
+         {&starts.static_true, &starts.command_processor, &starts.encoder_without_input,
+          &starts.encoder_empty_picture, &starts.converter})
+        Count("process start", series->problem);
+}
+
+void BenchRun::PeersOnViewV(const Peers& peers, const fs::path& programs) {
+    const fs::path picture = settings_.programs / "SAMPLES" / settings_.picture;
+    const ScratchDirectory work("peers");
+    const std::string missing = "not installed: " + peers.missing;
+    std::fprintf(stderr, "view V against the peers ...\n");
+    std::vector<TimedCase> cases = {
+        ConversionRun(programs, settings_.picture, ConversionCases().front(), work / "keys")};
+    if (HasNetpbm(peers)) cases.push_back(NetpbmHalf(peers, picture, work.path()));
+    if (!peers.imagemagick.empty()) cases.push_back(ImageMagickHalf(peers, picture, work.path()));
+    std::vector<Series> series = TimeSideBySide(cases, kPeerRuns);
+    const Series view_v = series[0];
+    Series netpbm, imagemagick;
+    netpbm.problem = imagemagick.problem = missing;
+    size_t next = 1;
+    if (HasNetpbm(peers)) netpbm = series[next++];
+    if (!peers.imagemagick.empty()) imagemagick = series[next++];
+
+    PrintSeriesHeader(
+        ("SAMPLES\\" + settings_.picture + " at half size: QUELDAR and the peers, in turn")
+            .c_str());
+    PrintSeriesRow("QUELDAR, view V saved, start to quit", view_v);
+    PrintSeriesRow("macptopbm | pamscale -linear 0.5 | pamtogif", netpbm);
+    PrintSeriesRow("convert -scale 50% -colors 5 (ImageMagick)", imagemagick);
+    std::printf("\n");
+    summary_.push_back(TimeRatioRow("whole scripted conversion, view V, vs netpbm", view_v, netpbm,
+                                    "netpbm", 0.5));
+    summary_.push_back(TimeRatioRow("whole scripted conversion, view V, vs ImageMagick", view_v,
+                                    imagemagick, "ImageMagick", 0.05));
+    SummaryRow memory{"peak resident memory of a conversion, view V",
+                      Megabytes(static_cast<double>(view_v.peak_resident_kb)),
+                      Megabytes(static_cast<double>(netpbm.peak_resident_kb))};
+    memory.ratio = static_cast<double>(view_v.peak_resident_kb) / 1024;
+    memory.ratio_name = "MB";
+    memory.goal = Goal::kAtMost;
+    memory.goal_value = 6.0;
+    memory.problem = view_v.problem;
+    summary_.push_back(memory);
+    Count("view V against the peers", view_v.problem);
+}
+
+void BenchRun::Drawing(const Peers& peers) {
+    const fs::path picture = settings_.programs / "SAMPLES" / settings_.picture;
+    std::fprintf(stderr, "drawing ...\n");
+    const std::vector<DrawingFigures> rows = TimeDrawing(picture, kDrawingRuns);
+    // The peer: the same reduction of the bitmap to grey levels by netpbm, a whole process.
+    Series reduction;
+    reduction.problem = "netpbm is missing";
+    if (HasNetpbm(peers)) {
+        const ScratchDirectory work("reduction");
+        reduction =
+            TimeSideBySide({NetpbmReduction(peers, picture, work / "picture.pbm", work.path())},
+                           kDrawingRuns)
+                .front();
+    }
+    std::printf("Drawing each view in this process (the renderer alone, the mode already set)\n");
+    std::printf("%-20s %4s %10s %10s\n", "view", "runs", "median ms", "fastest");
+    for (const DrawingFigures& row : rows)
+        std::printf("%-20s %4d %10.3f %10.3f\n", row.view.c_str(), row.runs,
+                    row.median_seconds * 1000, row.fastest_seconds * 1000);
+    if (reduction.problem.empty()) {
+        std::printf("%-20s %4d %10.3f %10.3f\n", "pamscale -linear 0.5", reduction.runs,
+                    reduction.median_seconds * 1000, reduction.fastest_seconds * 1000);
+        std::printf("(the PBM bitmap to 288 x 360 greys, as a whole process)\n");
+    }
+    std::printf("\n");
+    const std::string peer =
+        reduction.problem.empty() ? Milliseconds(reduction.median_seconds) + " pamscale" : "-";
+    for (const DrawingFigures& row : rows) {
+        SummaryRow summary{"drawing view " + row.view, Milliseconds(row.median_seconds), peer};
+        summary.ratio = row.median_seconds * 1000;
+        summary.ratio_name = "ms";
+        summary.goal = Goal::kAtMost;
+        summary.goal_value = 1.0;
+        summary.problem = row.problem;
+        summary_.push_back(summary);
+        Count("drawing " + row.view, row.problem);
+    }
+    Count("pamscale", HasNetpbm(peers) ? reduction.problem : "");
+}
+
+void BenchRun::FullDrive() {
+    std::fprintf(stderr, "a save on a drive of %d files ...\n", kFullDriveFiles);
+    const ConversionCase save = ConversionCases().front();  // view V saved
+    const fs::path empty = scratch_ / "empty-drive";
+    const fs::path full = scratch_ / "full-drive";
+    CopyProgramDirectory(settings_.programs, empty);
+    CopyProgramDirectory(settings_.programs, full);
+    FillDrive(full, kFullDriveFiles);
+    const ConversionFigures on_empty =
+        TimeConversion(empty, settings_.picture, save, 3, kDriveBytes);
+    const ConversionFigures on_full =
+        TimeConversion(full, settings_.picture, save, 3, kDriveBytes, 20);
+    PrintSeriesHeader("A save in view V on a drive of 1 GB (PC_DRIVE_C_SIZE)");
+    PrintSeriesRow("the programs and samples only", AsSeries(on_empty));
+    PrintSeriesRow(("and " + std::to_string(kFullDriveFiles) + " files more").c_str(),
+                   AsSeries(on_full));
+    std::printf("\n");
+    summary_.push_back(TimeRatioRow("a save on a drive of 50,000 files vs an empty one",
+                                    AsSeries(on_full), AsSeries(on_empty), "empty drive", 2.0));
+    std::error_code ignored;
+    fs::remove_all(full, ignored);
+    fs::remove_all(empty, ignored);
+}
+
+void BenchRun::ConvertCommand(const Peers& peers) {
+    const fs::path picture = settings_.programs / "SAMPLES" / settings_.picture;
+    const ScratchDirectory work("convert");
+    std::fprintf(stderr, "queldar convert ...\n");
+    ConvertFigures figures;
+    if (settings_.quick) {
+        figures.note = "left out: --quick";
+    } else {
+        figures = TimeConvertCommand(settings_.programs, peers, picture, work.path(), kPeerRuns);
+    }
+    if (!figures.available) {
+        std::printf("queldar convert: %s\n\n", figures.note.c_str());
+        return;
+    }
+    PrintSeriesHeader("queldar convert, one process, no screen");
+    PrintSeriesRow("queldar convert -v V", figures.view_v);
+    PrintSeriesRow("macptopbm | pamscale -linear 0.5 | pamtogif", figures.netpbm_half);
+    PrintSeriesRow("queldar convert --full", figures.full);
+    PrintSeriesRow("macptopbm | pamtogif", figures.netpbm_full);
+    const std::string batch = std::to_string(figures.batch_pictures) + " pictures, -j " +
+                              std::to_string(figures.processors);
+    PrintSeriesRow(("queldar convert -v V, " + batch).c_str(), figures.batch);
+    PrintSeriesRow("the netpbm pipeline, one picture after another", figures.netpbm_each);
+    std::printf("\n");
+    summary_.push_back(TimeRatioRow("queldar convert, one picture, view V, vs netpbm",
+                                    figures.view_v, figures.netpbm_half, "netpbm", 0.5));
+    summary_.push_back(TimeRatioRow("queldar convert --full vs netpbm", figures.full,
+                                    figures.netpbm_full, "netpbm", 0.5));
+    summary_.push_back(TimeRatioRow("queldar convert, " + batch + ", vs netpbm", figures.batch,
+                                    figures.netpbm_each, "netpbm", 0.5));
+    SummaryRow memory{"peak resident memory, queldar convert of one picture",
+                      Megabytes(static_cast<double>(figures.view_v.peak_resident_kb)),
+                      Megabytes(static_cast<double>(figures.netpbm_half.peak_resident_kb))};
+    memory.problem = figures.view_v.problem;
+    summary_.push_back(memory);
+    // One process for all the jobs: its peak shared out among them.
+    const double per_job =
+        static_cast<double>(figures.batch.peak_resident_kb) / std::max(1, figures.processors);
+    SummaryRow batch_memory{"peak resident memory per job, " + batch, Megabytes(per_job),
+                            Megabytes(static_cast<double>(figures.netpbm_each.peak_resident_kb))};
+    batch_memory.problem = figures.batch.problem;
+    summary_.push_back(batch_memory);
+    for (const Series* series : {&figures.view_v, &figures.netpbm_half, &figures.full,
+                                 &figures.netpbm_full, &figures.batch, &figures.netpbm_each})
+        Count("queldar convert", series->problem);
+}
+
+}  // namespace bench

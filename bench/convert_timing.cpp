@@ -1,0 +1,112 @@
+#include "bench/convert_timing.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "bench/decode_check.h"
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBatchPictures = 1000;
+
+RunCheck GifCheck(const fs::path& gif, int width, int height) {
+    const RunCheck ended = EndsWith(0, "queldar convert");
+    return [=](const TimedRun& run) -> std::string {
+        if (std::string problem = ended(run); !problem.empty()) return problem;
+        std::string problem;
+        if (!GifDecodesWithSize(gif, width, height, problem))
+            return gif.filename().string() + ": " + problem;
+        return "";
+    };
+}
+
+// The GIF files in `directory`, whatever the case of their extension.
+int GifFilesIn(const fs::path& directory) {
+    int count = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (extension == ".gif") ++count;
+    }
+    return count;
+}
+
+int Processors() {
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? static_cast<int>(count) : 1;
+}
+
+}  // namespace
+
+ConvertFigures TimeConvertCommand(const fs::path& programs, const Peers& peers,
+                                  const fs::path& picture, const fs::path& work, int runs) {
+    ConvertFigures figures;
+    const fs::path queldar = programs / "queldar";
+    // A converter without the command line would start interactively: without keys and
+    // without a display it ends at its first key wait.
+    const TimedRun help = RunTimed(queldar, {"convert", "--help"}, work, {{"PC_DISPLAY", "none"}});
+    if (!help.started || help.status != 0) {
+        figures.note = "left out: the installed queldar does not answer `queldar convert --help`";
+        return figures;
+    }
+    if (!HasNetpbm(peers)) {
+        figures.note = "left out: netpbm is missing";
+        return figures;
+    }
+    figures.available = true;
+
+    const fs::path one = work / "one.gif";
+    const auto convert = [&](std::vector<std::string> options) {
+        std::vector<std::string> arguments = {"convert", "--force", "-q", "-o", one.string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(picture.string());
+        return [=] { return RunTimed(queldar, arguments, work, {}); };
+    };
+    std::vector<Series> series = TimeSideBySide(
+        {{convert({"-v", "V"}), GifCheck(one, 288, 360)}, NetpbmHalf(peers, picture, work)}, runs);
+    figures.view_v = series[0];
+    figures.netpbm_half = series[1];
+    series = TimeSideBySide(
+        {{convert({"--full"}), GifCheck(one, 576, 720)}, NetpbmFull(peers, picture, work)}, runs);
+    figures.full = series[0];
+    figures.netpbm_full = series[1];
+
+    // A thousand copies of the picture under names of their own, converted beside themselves.
+    const fs::path batch = work / "batch";
+    fs::create_directories(batch);
+    std::vector<std::string> arguments = {"convert", "-v", "V", "--force", "-q"};
+    figures.processors = Processors();
+    arguments.insert(arguments.end(), {"-j", std::to_string(figures.processors)});
+    std::vector<fs::path> pictures;
+    for (int i = 0; i < kBatchPictures; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "P%04d.MAC", i);
+        fs::copy_file(picture, batch / name, fs::copy_options::overwrite_existing);
+        pictures.push_back(batch / name);
+        arguments.push_back(name);
+    }
+    figures.batch_pictures = kBatchPictures;
+    const RunCheck ended = EndsWith(0, "queldar convert");
+    const TimedCase batch_call = {
+        [&] { return RunTimed(queldar, arguments, batch, {}); },
+        [&](const TimedRun& run) -> std::string {
+            if (std::string problem = ended(run); !problem.empty()) return problem;
+            if (GifFilesIn(batch) < kBatchPictures)
+                return "fewer GIF files than pictures beside the pictures";
+            return "";
+        }};
+    series = TimeSideBySide({batch_call, NetpbmEach(peers, pictures, work)}, 1);
+    figures.batch = series[0];
+    figures.netpbm_each = series[1];
+    std::error_code ignored;
+    fs::remove_all(batch, ignored);
+    return figures;
+}
+
+}  // namespace bench

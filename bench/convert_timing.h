@@ -1,0 +1,27 @@
+// The converter's command line for the shell, `queldar convert`, against netpbm: one picture
+// in view V, one at full size, and a thousand pictures in one call on every processor. Timed
+// only when the installed converter answers `queldar convert --help`.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "bench/peer_timing.h"
+#include "bench/run_series.h"
+
+namespace bench {
+
+struct ConvertFigures {
+    bool available = false;
+    std::string note;  // why the rows are left out
+    Series view_v, netpbm_half;
+    Series full, netpbm_full;
+    int batch_pictures = 0, processors = 0;
+    Series batch, netpbm_each;
+};
+
+ConvertFigures TimeConvertCommand(const std::filesystem::path& programs, const Peers& peers,
+                                  const std::filesystem::path& picture,
+                                  const std::filesystem::path& work, int runs);
+
+}  // namespace bench

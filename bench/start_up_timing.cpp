@@ -1,0 +1,70 @@
+#include "bench/start_up_timing.h"
+
+#include <fstream>
+#include <vector>
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The name the converter gives the encoder for its run.
+constexpr const char* kRunnableName = "zandokh.exe";
+
+}  // namespace
+
+StartUpFigures TimeProgramStarts(const fs::path& static_true, const fs::path& programs,
+                                 const fs::path& work, int runs) {
+    // The encoder in two directories of its own: one without temp.raw, one with it empty.
+    const fs::path without_input = work / "without-input";
+    const fs::path empty_picture = work / "empty-picture";
+    for (const fs::path& directory : {without_input, empty_picture}) {
+        fs::create_directories(directory);
+        fs::copy_file(programs / "zandokh.ovl", directory / kRunnableName,
+                      fs::copy_options::overwrite_existing);
+    }
+    std::ofstream(empty_picture / "temp.raw", std::ios::binary | std::ios::trunc).close();
+
+    const EnvironmentChanges pc = {{"PC_DRIVE_C", work.string()}};
+    const auto encoder_in = [&pc](const fs::path& directory) {
+        return [directory, pc] { return RunTimed(directory / kRunnableName, {}, directory, pc); };
+    };
+    const RunCheck encoder_ended = EndsWith(0, "zandokh");
+    const std::vector<TimedCase> cases = {
+        {[&] { return RunTimed(static_true, {}, work, {}); }, EndsWith(0, "static true")},
+        {[&] {
+             return RunTimed(programs / "command.com", {"/C", "DEL NOSUCH.XYZ"}, work, pc);
+         },
+         EndsWith(1, "command.com")},  // no file matches: a message and status 1
+        {encoder_in(without_input),
+         [&](const TimedRun& run) -> std::string {
+             if (std::string problem = encoder_ended(run); !problem.empty()) return problem;
+             if (fs::exists(without_input / "temp.lzw")) return "a temp.lzw without a temp.raw";
+             return "";
+         }},
+        {encoder_in(empty_picture),
+         [&](const TimedRun& run) -> std::string {
+             if (std::string problem = encoder_ended(run); !problem.empty()) return problem;
+             // The clear code and the end code at 5 bits.
+             std::error_code error;
+             if (fs::file_size(empty_picture / "temp.lzw", error) != 2)
+                 return "temp.lzw is not 2 bytes";
+             // The next run makes it anew, as in a save, where the converter removes it first.
+             fs::remove(empty_picture / "temp.lzw", error);
+             return "";
+         }},
+        // The input ends at the first key wait: the program says so and ends with status 2.
+        {[&] {
+             return RunTimed(programs / "queldar", {}, programs,
+                             {{"PC_DISPLAY", "scripted"}, {"PC_DRIVE_C", programs.string()}});
+         },
+         EndsWith(2, "queldar")},
+    };
+    const std::vector<Series> series = TimeSideBySide(cases, runs);
+    std::error_code ignored;
+    fs::remove_all(without_input, ignored);
+    fs::remove_all(empty_picture, ignored);
+    return {series[0], series[1], series[2], series[3], series[4]};
+}
+
+}  // namespace bench

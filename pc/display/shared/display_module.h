@@ -1,0 +1,15 @@
+// Parts of a display that need large libraries (the picture encoder, the window) are built
+// as modules of their own and loaded only when a run uses them, so that every other run
+// starts without those libraries. A module is looked for beside the running program, then
+// in the directory the build names (QUELDAR_MODULE_DIR), and nowhere else.
+#pragma once
+
+#include <string>
+
+namespace pc {
+
+// The address of `entry` in module `file_name` (e.g. "queldar-window.so"), loaded once and
+// kept for the rest of the run; nullptr with `problem` set when it cannot be had.
+void* LoadModuleEntry(const std::string& file_name, const char* entry, std::string& problem);
+
+}  // namespace pc

@@ -1,0 +1,38 @@
+#include "pc/frame.h"
+
+#include <span>
+
+namespace pc {
+
+static_assert(DacLevelTo8Bit(0) == 0 && DacLevelTo8Bit(32) == 130 && DacLevelTo8Bit(63) == 255);
+
+void CaptureScreen(const VideoCard& card, FramePixels pixels, Frame& frame) {
+    frame.card = card.kind();
+    frame.mode = card.mode();
+    frame.geometry = card.geometry();
+    frame.colour_generation = card.colour_generation();
+    frame.picture_generation = card.picture_generation();
+    for (int row = 0; row < Frame::kRows; ++row)
+        for (int column = 0; column < Frame::kColumns; ++column)
+            frame.cells[row * Frame::kColumns + column] = card.cell(row, column);
+
+    if (!card.graphics()) {
+        frame.pixels.clear();
+        for (int i = 0; i < 16; ++i) frame.colours[i] = To8Bit(VideoCard::TextColour(i));
+        for (int i = 16; i < 256; ++i) frame.colours[i] = {};
+        return;
+    }
+    const int entries = card.mode() == 13 ? 256 : 16;
+    for (int i = 0; i < entries; ++i) frame.colours[i] = To8Bit(card.ShownColour(i));
+    for (int i = entries; i < 256; ++i) frame.colours[i] = {};
+
+    if (pixels == FramePixels::Without) {
+        frame.pixels.clear();
+        return;
+    }
+    // The card's chunky copy of its pixels, in one piece.
+    const std::span<const uint8_t> pixels_shown = card.Pixels();
+    frame.pixels.assign(pixels_shown.begin(), pixels_shown.end());
+}
+
+}  // namespace pc

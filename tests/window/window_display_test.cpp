@@ -1,0 +1,160 @@
+// The window display as a user sees it: the PC's screens pixel for pixel in a real window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "window/queldar_in_window.h"
+
+namespace window_test {
+namespace {
+
+// "" when some row of the window holds a red line of at least 300 pixels without a gap.
+std::string UnbrokenRuleProblems(const ScreenPicture& window) {
+    int longest = 0;
+    for (int y = 0; y < window.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < window.width(); ++x) {
+            const Rgb c = window.At(x, y);
+            run = c.red > 100 && c.green < 60 && c.blue < 60 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest >= 300 ? "" : "the longest red line is " + std::to_string(longest) + " pixels\n";
+}
+
+TEST_F(QueldarInWindow, TextScreensAreTheCardsPixelsAtTheMonitorsShape) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_EQ(WindowSize(), (std::pair{720, 540}));  // 720 x 400 shown at 4:3
+    EXPECT_EQ(WindowShowsTheScreen("banner"), "");
+    // The rule under the title is line-drawing characters: their ninth columns repeat the
+    // eighth, so the line runs on unbroken across the cells, as on a VGA.
+    EXPECT_EQ(WaitForWindow("banner-rule", UnbrokenRuleProblems), "");
+    ASSERT_NO_FATAL_FAILURE(Type("xh"));
+    EXPECT_EQ(WindowShowsTheScreen("path-question"), "");
+    ASSERT_NO_FATAL_FAILURE(Type("n"));
+    ASSERT_NO_FATAL_FAILURE(Type("PIC"));
+    EXPECT_EQ(WindowShowsTheScreen("names-typed"), "");
+}
+
+TEST_F(QueldarInWindow, AnEgaCardShowsItsTextAt640x350AndItsViewExactly) {
+    ASSERT_NO_FATAL_FAILURE(Start(WindowManager::None, {"PC_VIDEO=ega"}));
+    // 80 x 25 cells of 8 x 14: 640 x 350, shown at 4:3.
+    EXPECT_EQ(WindowSize(), (std::pair{640, 480}));
+    ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
+    ASSERT_NO_FATAL_FAILURE(Type("e"));
+    EXPECT_EQ(WindowShowsTheScreen("ega-view-e"), "");
+    ASSERT_NO_FATAL_FAILURE(Press("Escape"));
+    EXPECT_EQ(PressTheLastKey("q"), 0);
+}
+
+TEST_F(QueldarInWindow, TheCursorOfALineBeingTypedBlinksInItsCell) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Type("xhnPIC"));
+    const std::optional<ScreenPicture> screen = LatestScreen();  // drawn without the cursor
+    ASSERT_TRUE(screen);
+    bool seen_on = false, seen_off = false;
+    std::string other;
+    for (int i = 0; i < 40 && !(seen_on && seen_off); ++i) {
+        const std::optional<ScreenPicture> window = Photograph("cursor");
+        ASSERT_TRUE(window);
+        const Differences found = CompareWithScreen(*window, *screen);
+        if (found.count == 0) {
+            seen_off = true;
+            continue;
+        }
+        // On: two lines near the bottom of one 9 x 16 cell, right after "PIC".
+        bool in_the_cell = true;
+        for (const auto& [x, y] : found.pixels) {
+            const int row = y / 16, line = y % 16, column = x / 9;
+            in_the_cell = in_the_cell && row == found.pixels[0].second / 16 &&
+                          column == found.pixels[0].first / 9 && (line == 13 || line == 14);
+        }
+        if (in_the_cell && found.count == 18) {
+            seen_on = true;
+        } else {
+            other = std::to_string(found.count) + " pixels differ, the first " + found.first;
+        }
+        Pause(37);
+    }
+    EXPECT_TRUE(seen_on) << "the cursor was never shown";
+    EXPECT_TRUE(seen_off) << "the cursor never blinked off";
+    EXPECT_EQ(other, "");
+}
+
+TEST_F(QueldarInWindow, EachViewIsTheCardsPixelsAndAPaletteKeyShowsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
+    EXPECT_EQ(WindowShowsTheScreen("menu"), "");
+    for (const char* view : {"v", "x", "e", "m"}) {
+        ASSERT_NO_FATAL_FAILURE(Type(view));
+        EXPECT_EQ(WindowShowsTheScreen(std::string("view-") + view), "") << view;
+        if (std::string(view) == "e") {
+            ASSERT_NO_FATAL_FAILURE(Type("3"));
+            EXPECT_EQ(WindowShowsTheScreen("view-e-palette-3"), "");
+        }
+        ASSERT_NO_FATAL_FAILURE(Press("Escape"));
+    }
+    EXPECT_EQ(PressTheLastKey("q"), 0);
+}
+
+TEST_F(QueldarInWindow, ResizedTheScreenKeepsItsShapeAtWholeScalesOrASmoothFit) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
+    ASSERT_NO_FATAL_FAILURE(Type("v"));
+    // Wider than 4:3, and not a whole scale: bars on the sides, scale 1.
+    ASSERT_TRUE(ResizeWindow(1000, 700));
+    EXPECT_EQ(WindowShowsTheScreen("resized-1000x700"), "");
+    // Smaller than one step: the 4:3 box filled smoothly, black bars beside it.
+    ASSERT_TRUE(ResizeWindow(500, 300));
+    EXPECT_EQ(WaitForWindow("resized-500x300", SmoothFitProblems), "");
+    ASSERT_TRUE(ResizeWindow(720, 540));
+    EXPECT_EQ(WindowShowsTheScreen("resized-back"), "");
+    ASSERT_NO_FATAL_FAILURE(Press("Escape"));
+    EXPECT_EQ(PressTheLastKey("q"), 0);
+}
+
+TEST_F(QueldarInWindow, F11AndAltEnterMakeItFullScreenAndBackAndClosingItEndsTheProgram) {
+    ASSERT_NO_FATAL_FAILURE(Start(WindowManager::Openbox));
+    ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
+    ASSERT_NO_FATAL_FAILURE(Type("v"));
+    const std::optional<std::pair<int, int>> windowed = WindowSize();
+    ASSERT_TRUE(windowed);
+    for (const char* key : {"F11", "alt+Return"}) {
+        ASSERT_TRUE(PressWindowKey(key));
+        EXPECT_TRUE(WaitForWindowSize(XServer::kScreenWidth, XServer::kScreenHeight)) << key;
+        EXPECT_EQ(WindowShowsTheScreen(std::string("full-screen-") + key), "");
+        ASSERT_TRUE(PressWindowKey(key));
+        EXPECT_TRUE(WaitForWindowSize(windowed->first, windowed->second)) << key;
+        EXPECT_EQ(WindowShowsTheScreen(std::string("windowed-") + key), "");
+    }
+    // Closing the window (the manager's Alt+F4) ends the program as Ctrl-C does.
+    EXPECT_EQ(PressTheLastKey("alt+F4"), 130);
+}
+
+TEST_F(QueldarInWindow, AGifSavedFromTheWindowIsTheOneAPipeSaves) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ToViewerMenu());
+    ASSERT_NO_FATAL_FAILURE(Type("v"));
+    ASSERT_NO_FATAL_FAILURE(Press("Return"));
+    EXPECT_EQ(PressTheLastKey("q"), 0);
+    const std::vector<uint8_t> from_window = test_support::ReadFile(program_ / "OUT.GIF");
+
+    test_support::ProgramDirectory piped;
+    std::filesystem::copy_file(program_ / "PIC.MAC", piped / "PIC.MAC");
+    const auto result = piped.Run(" hnPIC.MAC\nOUT.GIF\nnyv\nq");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<uint8_t> from_pipe = test_support::ReadFile(piped / "OUT.GIF");
+    ASSERT_FALSE(from_pipe.empty());
+    EXPECT_TRUE(from_window == from_pipe)
+        << from_window.size() << " bytes against " << from_pipe.size();
+}
+
+TEST_F(QueldarInWindow, CtrlCEndsTheProgramAtOnceWithStatus130) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Type("xh"));
+    EXPECT_EQ(PressTheLastKey("ctrl+c"), 130);
+}
+
+}  // namespace
+}  // namespace window_test
