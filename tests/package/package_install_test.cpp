@@ -127,6 +127,14 @@ TEST_F(InstalledPackage, InstallsRunsForAUserAndPurgesClean) {
     if (has_manual) {
         EXPECT_TRUE(listed("/usr/share/man/man1/queldar.1"));
     }
+    // The display modules are loaded at run time: the package's dependencies must bring
+    // everything they link.
+    for (const std::string& file : files) {
+        if (!file.starts_with("/usr/libexec/queldar/") || !file.ends_with(".so")) continue;
+        const ProcessResult linked = Shell("ldd " + file);
+        EXPECT_EQ(linked.status, 0) << file;
+        EXPECT_EQ(linked.out.find("not found"), std::string::npos) << file << "\n" << linked.out;
+    }
     // Stripped: no symbol table left in any program, the renamed ones included.
     for (const char* program :
          {"/usr/bin/queldar", "/usr/libexec/queldar/command.com",
