@@ -1,6 +1,7 @@
 // QUELDAR: converts black-and-white MacPaint pictures into GIF files, on the stand-in PC.
-// The PC's settings (drives, video card, display, screenshots) come from its environment
-// variables; the program itself takes no arguments and has no options.
+// Without arguments it is the interactive program, whose PC settings (drives, video card,
+// display, screenshots) come from environment variables; with arguments it is a tool for the
+// shell (`queldar convert`, --help, --version) that needs no PC at all.
 
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "converter/cli/command_line.h"
 #include "converter/flow/main_flow.h"
 #include "converter/home/user_program_directory.h"
 #include "converter/machine/environment.h"
@@ -55,7 +57,9 @@ std::string ComspecFromEnvironment() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) return queldar::cli::RunCommandLine(argc, argv);
+
     pc::CardKind card = pc::CardKind::Vga;
     if (!CardFromEnvironment(card)) return kSettingsStatus;
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "converter/flow/text_screen.h"
 #include "converter/machine/environment.h"
 #include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
+#include "converter/screen/text_screen.h"
 #include "converter/state.h"
 
 namespace queldar {

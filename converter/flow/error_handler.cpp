@@ -1,9 +1,9 @@
 #include "converter/flow/error_handler.h"
 
-#include "converter/flow/text_screen.h"
 #include "converter/machine/environment.h"
 #include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
+#include "converter/screen/text_screen.h"
 #include "converter/state.h"
 
 namespace queldar {

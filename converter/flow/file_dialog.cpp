@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "converter/flow/text_screen.h"
 #include "converter/machine/environment.h"
 #include "converter/machine/numbers.h"
+#include "converter/screen/text_screen.h"
 #include "converter/state.h"
 
 namespace queldar {

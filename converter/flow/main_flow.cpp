@@ -1,13 +1,13 @@
 #include "converter/flow/main_flow.h"
 
-#include "converter/flow/banner.h"
 #include "converter/flow/disk_setup.h"
 #include "converter/flow/error_handler.h"
 #include "converter/flow/file_dialog.h"
 #include "converter/flow/start_up.h"
+#include "converter/flow/viewer_menu.h"
 #include "converter/machine/environment.h"
 #include "converter/picture/load_picture.h"
-#include "converter/picture/viewer_menu.h"
+#include "converter/screen/banner.h"
 
 namespace queldar {
 

@@ -1,12 +1,12 @@
 #include "converter/flow/start_up.h"
 
-#include "converter/flow/banner.h"
 #include "converter/flow/flow_point.h"
-#include "converter/flow/text_screen.h"
 #include "converter/gif/work_files.h"
 #include "converter/machine/environment.h"
 #include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
+#include "converter/screen/banner.h"
+#include "converter/screen/text_screen.h"
 #include "converter/state.h"
 
 namespace queldar {

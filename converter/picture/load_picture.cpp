@@ -1,19 +1,14 @@
 #include "converter/picture/load_picture.h"
 
-#include <algorithm>
+#include <array>
 
-#include "converter/flow/text_screen.h"
 #include "converter/machine/environment.h"
 #include "converter/picture/unpack_picture.h"
+#include "converter/screen/text_screen.h"
 #include "converter/state.h"
 
 namespace queldar {
 namespace {
-
-constexpr int kNameLengthAt = 1;
-constexpr int kLongestMacName = 63;
-constexpr int kZeroFillerAt = 74;
-constexpr int kZeroFlagsAt = 82;
 
 constexpr int16_t kNormalFiles = 0;
 constexpr int16_t kReadAccess = 0;
@@ -40,27 +35,15 @@ void ClearBuffer(Environment& env, const ConverterState& state) {
 int32_t SkipHeader(Environment& env, const ConverterState& state, int16_t handle,
                    uint32_t file_size) {
     ReadIntoBuffer(env, state, handle, kMacBinaryPrefixBytes);
-    bool prefixed = false;
-    if (file_size >= kMacBinaryPrefixBytes) {
-        std::array<uint8_t, kMacBinaryPrefixBytes> first{};
-        const uint32_t start = LinearOf(state.FileDataBuffer);
-        for (int i = 0; i < kMacBinaryPrefixBytes; ++i)
-            first[i] = env.pc.memory.ReadLinear(start + i);
-        prefixed = LooksLikeMacBinary(first);
-    }
-    const int32_t header =
-        prefixed ? kMacBinaryPrefixBytes + kMacPaintHeaderBytes : kMacPaintHeaderBytes;
+    std::array<uint8_t, kMacBinaryPrefixBytes> first{};
+    const uint32_t start = LinearOf(state.FileDataBuffer);
+    for (int i = 0; i < kMacBinaryPrefixBytes; ++i) first[i] = env.pc.memory.ReadLinear(start + i);
+    const int32_t header = HeaderLength(first, file_size);
     ReadIntoBuffer(env, state, handle, header - kMacBinaryPrefixBytes);
     return header;
 }
 
 }  // namespace
-
-bool LooksLikeMacBinary(const std::array<uint8_t, kMacBinaryPrefixBytes>& first_bytes) {
-    return first_bytes[0] == 0 && first_bytes[kNameLengthAt] >= 1 &&
-           first_bytes[kNameLengthAt] <= kLongestMacName && first_bytes[kZeroFillerAt] == 0 &&
-           first_bytes[kZeroFlagsAt] == 0;
-}
 
 void LoadPicture(Environment& env, ConverterState& state) {
     env.console.ClearScreen();
@@ -84,9 +67,7 @@ void LoadPicture(Environment& env, ConverterState& state) {
         ClearBuffer(env, state);
     } else {
         const int32_t header = SkipHeader(env, state, handle, file_size);
-        const int64_t after_header = int64_t{file_size} - header;
-        const int32_t count =
-            static_cast<int32_t>(std::clamp<int64_t>(after_header, 0, kWorkTableBytes));
+        const int32_t count = LoadedDataBytes(file_size, header);
         ClearBuffer(env, state);
         ReadIntoBuffer(env, state, handle, count);
         env.routines.CloseHandle(handle);

@@ -4,6 +4,7 @@
 #include "converter/machine/numbers.h"
 #include "converter/machine/program_services.h"
 #include "converter/state.h"
+#include "pc/vga/video_card.h"
 
 namespace queldar {
 namespace {
@@ -42,6 +43,39 @@ void WritePaletteByte(Environment& env, const ConverterState& state, int index, 
 }
 
 }  // namespace
+
+Levels DefaultDacLevels(View view, int index) {
+    // What the PC's own mode sets load.
+    const pc::Rgb6 levels =
+        view == View::Mcga ? pc::VideoCard::TextColour(index) : pc::VideoCard::EgaColour(index);
+    return {levels.red, levels.green, levels.blue};
+}
+
+std::array<uint8_t, 48> SavedPalette(View view, int ega_palette) {
+    std::array<uint8_t, 48> table{};
+    auto put = [&table](int index, const Levels& l) {
+        table[3 * index] = static_cast<uint8_t>(l.red);
+        table[3 * index + 1] = static_cast<uint8_t>(l.green);
+        table[3 * index + 2] = static_cast<uint8_t>(l.blue);
+    };
+    if (view == View::Ega) {
+        const std::array<Levels, 4> palette = EgaPalette(ega_palette);
+        for (int attribute = 1; attribute <= 4; ++attribute) put(attribute, palette[attribute - 1]);
+        return table;
+    }
+    const bool mcga = view == View::Mcga;
+    const int greys = mcga ? 13 : 5;
+    const float step = mcga ? kThirteenGreyStep : kFiveGreyStep;
+    for (int i = 0; i < 16; ++i) {
+        if (i < greys) {
+            const int16_t level = RampLevel(step, i);
+            put(i, {level, level, level});
+        } else {
+            put(i, DefaultDacLevels(view, i));
+        }
+    }
+    return table;
+}
 
 int16_t RampLevel(float step, int index) {
     return static_cast<int16_t>(

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "converter/picture/view_pixels.h"
+
 namespace queldar {
 
 struct Environment;
@@ -24,6 +26,15 @@ constexpr float kThirteenGreyStep = 5.25f;
 std::array<Levels, 4> EgaPalette(int number);
 
 int16_t EgaColourCode(int16_t red, int16_t green, int16_t blue);
+
+// The levels a mode set leaves in DAC register `index` (0 .. 15): in the 16-colour modes the
+// colour of EGA code `index`, in mode 13 the sixteen text colours.
+Levels DefaultDacLevels(View view, int index);
+
+// PaletteTable's colours 0 .. 15 (red, green, blue levels 0 .. 63) when a save of the view
+// writes them, in a session that has shown no other view: the DAC as the grey views program
+// it, or for the EGA view palette `ega_palette`'s four colours over a table still zero.
+std::array<uint8_t, 48> SavedPalette(View view, int ega_palette);
 
 void SetEgaPaletteEntry(Environment& env, ConverterState& state, int16_t attribute, int16_t red,
                         int16_t green, int16_t blue);

@@ -42,4 +42,14 @@ constexpr int ItemLength(uint8_t flag) {
 // byte), so damaged data end in white and decoding still stops with the bitmap full.
 void UnpackPicture(pc::Memory& memory, const FarAddress& source, const FarAddress& destination);
 
+struct UnpackedBytes {
+    uint32_t source;  // items' bytes taken, counting the zero bytes met past the 52,000
+    uint32_t bitmap;  // bytes written: 51,840 and up to 128 more
+};
+
+// The same decoding between host buffers: `source` holds FileDataBuffer's 52,000 bytes,
+// `destination` room for 52,000. A `source` count beyond the bytes loaded means the picture
+// was cut short and decoded white from there.
+UnpackedBytes UnpackBits(const uint8_t* source, uint8_t* destination);
+
 }  // namespace queldar

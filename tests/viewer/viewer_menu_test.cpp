@@ -1,6 +1,6 @@
 // The viewer menu and its views: keys, modes, ramps, the EGA palettes and what PaletteTable
 // holds after each view.
-#include "converter/picture/viewer_menu.h"
+#include "converter/flow/viewer_menu.h"
 
 #include <gtest/gtest.h>
 

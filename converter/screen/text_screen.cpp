@@ -1,4 +1,4 @@
-#include "converter/flow/text_screen.h"
+#include "converter/screen/text_screen.h"
 
 #include "converter/machine/console.h"
 #include "converter/machine/numbers.h"

@@ -1,14 +1,14 @@
-#include "converter/picture/viewer_menu.h"
+#include "converter/flow/viewer_menu.h"
 
 #include <string>
 
-#include "converter/flow/banner.h"
-#include "converter/flow/text_screen.h"
 #include "converter/gif/gif_writer.h"
 #include "converter/machine/environment.h"
 #include "converter/picture/memory_image_export.h"
 #include "converter/picture/palettes.h"
 #include "converter/picture/renderers.h"
+#include "converter/screen/banner.h"
+#include "converter/screen/text_screen.h"
 #include "converter/state.h"
 
 namespace queldar {

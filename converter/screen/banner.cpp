@@ -1,9 +1,9 @@
-#include "converter/flow/banner.h"
+#include "converter/screen/banner.h"
 
 #include <string>
 
-#include "converter/flow/text_screen.h"
 #include "converter/machine/console.h"
+#include "converter/screen/text_screen.h"
 
 namespace queldar {
 namespace {

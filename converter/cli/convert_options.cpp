@@ -1,0 +1,120 @@
+#include "converter/cli/convert_options.h"
+
+#include <getopt.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace queldar::cli {
+namespace {
+
+constexpr int kPngOption = 1000;
+constexpr int kForceOption = 1001;
+constexpr int kHelpOption = 1002;
+constexpr int kMostJobs = 512;
+
+bool ParseView(std::string text, ConversionRequest& request) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (text == "V") {
+        request.view = View::Vga;
+    } else if (text == "X") {
+        request.view = View::Xvga;
+    } else if (text == "M") {
+        request.view = View::Mcga;
+    } else if (text == "E" ||
+               (text.size() == 2 && text[0] == 'E' && text[1] >= '1' && text[1] <= '9')) {
+        request.view = View::Ega;
+        request.ega_palette = text.size() == 2 ? text[1] - '0' : 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ParseJobs(const char* text, int& jobs) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 1 || value > kMostJobs) return false;
+    jobs = static_cast<int>(value);
+    return true;
+}
+
+}  // namespace
+
+std::string ParseConvertOptions(int argc, char** argv, ConvertOptions& options) {
+    static const option kLongOptions[] = {
+        {"view", required_argument, nullptr, 'v'},     {"memory-image", no_argument, nullptr, 'm'},
+        {"full", no_argument, nullptr, 'f'},           {"png", no_argument, nullptr, kPngOption},
+        {"output", required_argument, nullptr, 'o'},   {"jobs", required_argument, nullptr, 'j'},
+        {"force", no_argument, nullptr, kForceOption}, {"quiet", no_argument, nullptr, 'q'},
+        {"help", no_argument, nullptr, kHelpOption},   {nullptr, 0, nullptr, 0},
+    };
+    bool view_given = false, memory_image = false, full = false, png = false;
+    opterr = 0;
+    optind = 1;
+    int option_index = 0;
+    for (;;) {
+        const int c = getopt_long(argc, argv, ":v:mfo:j:q", kLongOptions, &option_index);
+        if (c == -1) break;
+        switch (c) {
+            case 'v':
+                if (!ParseView(optarg, options.request))
+                    return "the view must be V, X, E, E1 .. E9 or M, not \"" + std::string(optarg) +
+                           "\"";
+                view_given = true;
+                break;
+            case 'm':
+                memory_image = true;
+                break;
+            case 'f':
+                full = true;
+                break;
+            case kPngOption:
+                png = true;
+                break;
+            case 'o':
+                options.output = optarg;
+                if (options.output.empty()) return "the output path is empty";
+                break;
+            case 'j':
+                if (!ParseJobs(optarg, options.jobs))
+                    return "--jobs needs a number from 1 to 512, not \"" + std::string(optarg) +
+                           "\"";
+                break;
+            case kForceOption:
+                options.force = true;
+                break;
+            case 'q':
+                options.quiet = true;
+                break;
+            case kHelpOption:
+                options.help = true;
+                return "";
+            case ':':
+                return "option " + std::string(argv[optind - 1]) + " needs a value";
+            default:
+                if (optopt != 0)
+                    return "unknown option -" + std::string(1, static_cast<char>(optopt));
+                return "unknown option " + std::string(argv[optind - 1]);
+        }
+    }
+    for (int i = optind; i < argc; ++i) options.inputs.emplace_back(argv[i]);
+
+    if (options.inputs.empty()) return "no picture files given";
+    if (png && !full) return "--png goes with --full";
+    if (full && (view_given || memory_image)) return "--full saves the whole page, not a view";
+    if (memory_image && options.request.view != View::Mcga)
+        return "--memory-image goes with --view M";
+    if (options.output == "-" && options.inputs.size() != 1)
+        return "standard output takes one picture";
+    if (options.output == "-" && memory_image) return "the memory images are two files";
+
+    if (full) {
+        options.request.kind = png ? OutputKind::FullPng : OutputKind::FullGif;
+    } else if (memory_image) {
+        options.request.kind = OutputKind::MemoryImages;
+    }
+    return "";
+}
+
+}  // namespace queldar::cli

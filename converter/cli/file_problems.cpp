@@ -1,0 +1,33 @@
+#include "converter/cli/file_problems.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace queldar::cli {
+
+std::string ProblemOf(int error_number) {
+    switch (error_number) {
+        case EACCES:
+        case EPERM:
+            return "permission denied";
+        case ENOSPC:
+        case EDQUOT:
+            return "disk full";
+        case ENOENT:
+            return "no such file or directory";
+        case EISDIR:
+            return "is a directory";
+        case EROFS:
+            return "read-only file system";
+        case ELOOP:
+            return "is a symbolic link";
+        default:
+            break;
+    }
+    std::string text = std::strerror(error_number);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+}  // namespace queldar::cli

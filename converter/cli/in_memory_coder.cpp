@@ -1,0 +1,54 @@
+#include "converter/cli/in_memory_coder.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "encoder/byte_streams.h"
+#include "encoder/lzw_encoder.h"
+#include "pc/dos_memory.h"
+
+namespace queldar::cli {
+namespace {
+
+class SpanSource : public encoder::ByteSource {
+public:
+    explicit SpanSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    bool Read(uint8_t* buffer, uint16_t count, uint16_t& bytes_read) override {
+        const size_t n = std::min<size_t>(count, bytes_.size() - position_);
+        std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(position_), n, buffer);
+        position_ += n;
+        bytes_read = static_cast<uint16_t>(n);
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+    size_t position_ = 0;
+};
+
+class VectorSink : public encoder::ByteSink {
+public:
+    explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    bool Write(const uint8_t* buffer, uint16_t count) override {
+        bytes_.insert(bytes_.end(), buffer, buffer + count);
+        return true;
+    }
+
+private:
+    std::vector<uint8_t>& bytes_;
+};
+
+}  // namespace
+
+std::vector<uint8_t> InMemoryCoder::Encode(std::span<const uint8_t> pixels) {
+    std::vector<uint8_t> stream;
+    stream.reserve(pixels.size() / 2);
+    SpanSource source(pixels);
+    VectorSink sink(stream);
+    pc::DosMemory dos_memory;  // a fresh allocator: the table block is taken anew each time
+    if (encoder::Encode(source, sink, dos_memory) != encoder::EncodeOutcome::kComplete)
+        throw std::runtime_error("the LZW coding failed");
+    return stream;
+}
+
+}  // namespace queldar::cli

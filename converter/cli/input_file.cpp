@@ -1,0 +1,83 @@
+#include "converter/cli/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "converter/cli/file_problems.h"
+#include "converter/picture/macpaint_data.h"
+#include "converter/picture/unpack_picture.h"
+
+namespace queldar::cli {
+namespace {
+
+constexpr size_t kUsefulBytes = kLongestHeaderBytes + kWorkTableBytes;
+
+std::string KindProblem(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (!S_ISREG(mode)) return "is not a regular file";
+    return "";
+}
+
+// Reads up to kUsefulBytes; `total` counts every byte read, `keep_counting` reads on to the
+// end (standard input has no size to ask for).
+bool ReadUpTo(int fd, InputBytes& input, bool keep_counting, int& error) {
+    input.bytes.resize(kUsefulBytes);
+    size_t held = 0;
+    uint64_t total = 0;
+    uint8_t spill[65536];
+    for (;;) {
+        uint8_t* into = held < kUsefulBytes ? input.bytes.data() + held : spill;
+        const size_t room = held < kUsefulBytes ? kUsefulBytes - held : sizeof spill;
+        const ssize_t got = read(fd, into, room);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
+        }
+        if (got == 0) break;
+        if (held < kUsefulBytes) held += static_cast<size_t>(got);
+        total += static_cast<uint64_t>(got);
+        if (held == kUsefulBytes && !keep_counting) break;
+    }
+    input.bytes.resize(held);
+    if (keep_counting) input.size = total;
+    return true;
+}
+
+}  // namespace
+
+std::string ReadInput(const std::string& path, InputBytes& input) {
+    int error = 0;
+    if (path == "-") {
+        struct stat status {};
+        if (fstat(STDIN_FILENO, &status) == 0 && S_ISDIR(status.st_mode)) return "is a directory";
+        if (!ReadUpTo(STDIN_FILENO, input, true, error)) return ProblemOf(error);
+        return "";
+    }
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return ProblemOf(errno);
+    if (std::string kind = KindProblem(status.st_mode); !kind.empty()) return kind;
+    // Non-blocking, should the name have turned into a FIFO since; checked again below.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return ProblemOf(errno);
+    struct stat opened {};
+    std::string problem;
+    if (fstat(fd, &opened) != 0) {
+        problem = ProblemOf(errno);
+    } else if (std::string kind = KindProblem(opened.st_mode); !kind.empty()) {
+        problem = kind;
+    } else {
+        input.size = static_cast<uint64_t>(opened.st_size);
+        if (!ReadUpTo(fd, input, false, error)) problem = ProblemOf(error);
+    }
+    close(fd);
+    return problem;
+}
+
+}  // namespace queldar::cli

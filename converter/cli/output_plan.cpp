@@ -1,0 +1,117 @@
+#include "converter/cli/output_plan.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+
+namespace queldar::cli {
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string BaseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirectoryPart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat status {};
+    return (!path.empty() && path.back() == '/') ||
+           (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
+}
+
+bool IsUpperExtension(const std::string& extension) {
+    bool letters = false;
+    for (const char c : extension) {
+        if (std::islower(static_cast<unsigned char>(c))) return false;
+        if (std::isupper(static_cast<unsigned char>(c))) letters = true;
+    }
+    return letters;
+}
+
+std::vector<std::string> Named(const std::string& directory_and_stem, bool upper,
+                               const std::vector<std::string>& extensions) {
+    std::vector<std::string> paths;
+    for (const std::string& e : extensions)
+        paths.push_back(directory_and_stem + "." + (upper ? Upper(e) : e));
+    return paths;
+}
+
+}  // namespace
+
+std::vector<std::string> ExtensionsOf(const ConversionRequest& request) {
+    switch (request.kind) {
+        case OutputKind::MemoryImages:
+            return {"bld", "plt"};
+        case OutputKind::FullPng:
+            return {"png"};
+        case OutputKind::ViewGif:
+        case OutputKind::FullGif:
+            break;
+    }
+    return {"gif"};
+}
+
+std::string StemOf(const std::string& path, bool& upper_case) {
+    const std::string name = BaseName(path);
+    const size_t dot = name.rfind('.');
+    upper_case = false;
+    if (dot == std::string::npos || dot == 0) return name;
+    upper_case = IsUpperExtension(name.substr(dot + 1));
+    return name.substr(0, dot);
+}
+
+std::string PlanOutputs(const ConvertOptions& options, std::vector<PlannedOutputs>& plans) {
+    const std::vector<std::string> extensions = ExtensionsOf(options.request);
+    const bool into_directory =
+        !options.output.empty() && options.output != "-" && IsDirectory(options.output);
+    const bool one_name = !options.output.empty() && options.output != "-" && !into_directory;
+    if (one_name && options.inputs.size() > 1)
+        return "--output must be a directory for more than one picture";
+    plans.clear();
+    for (const std::string& input : options.inputs) {
+        PlannedOutputs plan;
+        if (options.output == "-" || (input == "-" && options.output.empty())) {
+            if (extensions.size() > 1) return "the memory images of standard input need --output";
+            plan.to_standard_output = true;
+        } else if (one_name) {
+            bool upper = false;
+            std::string stem = options.output;
+            if (extensions.size() == 1) {
+                plan.paths = {options.output};
+            } else {
+                // NAME, NAME.bld or NAME.plt: the pair NAME.bld and NAME.plt.
+                const std::string name = BaseName(options.output);
+                const size_t dot = name.rfind('.');
+                const std::string extension =
+                    dot == std::string::npos ? "" : Upper(name.substr(dot + 1));
+                if (extension == "BLD" || extension == "PLT") {
+                    upper = IsUpperExtension(name.substr(dot + 1));
+                    stem = options.output.substr(0, options.output.size() - name.size() + dot);
+                } else if (input != "-") {
+                    StemOf(input, upper);
+                }
+                plan.paths = Named(stem, upper, extensions);
+            }
+        } else {
+            if (input == "-") return "a picture from standard input needs --output FILE or -";
+            bool upper = false;
+            const std::string stem = StemOf(input, upper);
+            std::string directory = into_directory ? options.output : DirectoryPart(input);
+            if (!directory.empty() && directory.back() != '/') directory += '/';
+            plan.paths = Named(directory + stem, upper, extensions);
+        }
+        plans.push_back(std::move(plan));
+    }
+    return "";
+}
+
+}  // namespace queldar::cli

@@ -1,0 +1,27 @@
+// Where the outputs of each input go: beside it, into the directory given by --output, to the
+// one file name given, or to standard output. Names are the input's stem with the output's
+// extension, upper case when the input's own extension is.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "converter/cli/convert_options.h"
+
+namespace queldar::cli {
+
+struct PlannedOutputs {
+    bool to_standard_output = false;
+    std::vector<std::string> paths;  // in the order of the conversion's outputs
+};
+
+// The output extensions of a request, lower case: {"gif"}, {"bld", "plt"} or {"png"}.
+std::vector<std::string> ExtensionsOf(const ConversionRequest& request);
+
+// The plan for every input, or a text saying why the command line cannot work.
+std::string PlanOutputs(const ConvertOptions& options, std::vector<PlannedOutputs>& plans);
+
+// The input's stem and whether its extension is upper case ("A.MAC" -> "A", true).
+std::string StemOf(const std::string& path, bool& upper_case);
+
+}  // namespace queldar::cli

@@ -1,0 +1,92 @@
+#include "converter/cli/picture_conversion.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "converter/cli/png_encoding.h"
+#include "converter/gif/gif_framing.h"
+#include "converter/gif/gif_header.h"
+#include "converter/picture/macpaint_data.h"
+#include "converter/picture/memory_image_framing.h"
+#include "converter/picture/palettes.h"
+#include "converter/picture/unpack_picture.h"
+
+namespace queldar::cli {
+namespace {
+
+constexpr int kPageWidth = kBitmapRowBytes * 8;
+
+std::vector<uint8_t> ViewGif(const uint8_t* bitmap, const ConversionRequest& request,
+                             InMemoryCoder& coder) {
+    const SavedArea area = SavedAreaOf(request.view);
+    const auto header =
+        BuildGifHeader(SavedPalette(request.view, request.ega_palette), area.screen_width,
+                       area.screen_height, area.picture_width, area.picture_height);
+    const std::vector<uint8_t> stream = coder.Encode(SavedPixels(bitmap, request.view));
+    return FrameGif(header, stream, kSavedGifTail);
+}
+
+// Each bitmap byte as its eight pixels, one byte each, 1 for black.
+struct PixelBytes {
+    std::array<std::array<uint8_t, 8>, 256> of{};
+    constexpr PixelBytes() {
+        for (int value = 0; value < 256; ++value)
+            for (int bit = 0; bit < 8; ++bit)
+                of[value][bit] = static_cast<uint8_t>((value >> (7 - bit)) & 1);
+    }
+};
+constexpr PixelBytes kPixelBytes;
+
+// One byte per pixel, 1 for black, as the two-colour table has it.
+std::vector<uint8_t> PagePixels(const uint8_t* bitmap) {
+    std::vector<uint8_t> pixels(size_t{kPageWidth} * kBitmapRows);
+    for (size_t i = 0; i < kBitmapBytes; ++i)
+        std::memcpy(pixels.data() + 8 * i, kPixelBytes.of[bitmap[i]].data(), 8);
+    return pixels;
+}
+
+}  // namespace
+
+ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
+                                const ConversionRequest& request, InMemoryCoder& coder) {
+    // What DOS would report of a larger file: its length modulo 2 to the 32.
+    const auto dos_size = static_cast<uint32_t>(file_size & std::numeric_limits<uint32_t>::max());
+    const int32_t header = HeaderLength(file, dos_size);
+    if (file_size < static_cast<uint64_t>(header))
+        throw NotAPicture("not a MacPaint picture: " + std::to_string(file_size) + " bytes");
+
+    int32_t data_bytes = 0;
+    const std::vector<uint8_t> data = PictureData(file, dos_size, data_bytes);
+    std::vector<uint8_t> bitmap(kWorkTableBytes);
+    const UnpackedBytes unpacked = UnpackBits(data.data(), bitmap.data());
+
+    ConvertedPicture converted;
+    converted.cut_short = unpacked.source > static_cast<uint32_t>(data_bytes);
+    switch (request.kind) {
+        case OutputKind::ViewGif:
+            converted.outputs.push_back({"gif", ViewGif(bitmap.data(), request, coder)});
+            break;
+        case OutputKind::MemoryImages: {
+            const std::vector<uint8_t> pixels = ViewPixels(bitmap.data(), kMcgaMapping);
+            converted.outputs.push_back({"bld", McgaScreenImage(pixels)});
+            converted.outputs.push_back({"plt", McgaPaletteImage(SavedPalette(View::Mcga, 0))});
+            break;
+        }
+        case OutputKind::FullGif: {
+            const std::vector<uint8_t> stream = coder.Encode(PagePixels(bitmap.data()));
+            converted.outputs.push_back(
+                {"gif",
+                 FrameGif(TwoColourGifHeader(kPageWidth, kBitmapRows), stream, kPlainGifTail)});
+            break;
+        }
+        case OutputKind::FullPng:
+            converted.outputs.push_back(
+                {"png", EncodeOneBitPng(bitmap.data(), kPageWidth, kBitmapRows)});
+            break;
+    }
+    return converted;
+}
+
+}  // namespace queldar::cli

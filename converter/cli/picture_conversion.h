@@ -1,0 +1,46 @@
+// One picture file's bytes to the bytes of its output files, in memory: the loader's reading
+// of the file, the unpacking, a view's pixels and palette with the GIF framing around the
+// encoder's code stream, the memory-image pair, or the whole page.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "converter/cli/in_memory_coder.h"
+#include "converter/picture/view_pixels.h"
+
+namespace queldar::cli {
+
+enum class OutputKind { ViewGif, MemoryImages, FullGif, FullPng };
+
+struct ConversionRequest {
+    OutputKind kind = OutputKind::ViewGif;
+    View view = View::Vga;
+    int ega_palette = 0;  // 0: the palette on entering view E; 1 .. 9: after that key
+};
+
+struct OutputBytes {
+    std::string extension;  // "gif", "bld", "plt" or "png", lower case
+    std::vector<uint8_t> bytes;
+};
+
+struct ConvertedPicture {
+    std::vector<OutputBytes> outputs;
+    bool cut_short = false;  // the data ended before the picture: the rest decoded white
+};
+
+// A file that is no MacPaint picture at all.
+class NotAPicture : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// `file` holds the file's first bytes (at least the header and the 52,000 bytes after it,
+// where the file has them); `file_size` is its whole length.
+ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
+                                const ConversionRequest& request, InMemoryCoder& coder);
+
+}  // namespace queldar::cli

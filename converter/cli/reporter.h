@@ -1,0 +1,40 @@
+// Everything the command line says on standard error: per-file errors and warnings, the
+// progress line (rewritten in place, only on a terminal) and the closing summary. Safe to
+// call from every worker.
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <string>
+
+namespace queldar::cli {
+
+class Reporter {
+public:
+    Reporter(int total, bool show_progress);
+
+    void Problem(const std::string& name, const std::string& reason);
+    void Warning(const std::string& name, const std::string& reason);
+    void FileDone(bool converted);
+    // Redraws the progress line when it is shown and due.
+    void Tick();
+    // Clears the progress line and prints the summary ("312 converted, 2 failed").
+    void Finish(bool summary);
+
+    int failed() const { return failed_; }
+
+private:
+    void Say(const std::string& line);
+    void DrawProgress();
+
+    std::mutex mutex_;
+    const int total_;
+    const bool show_progress_;
+    bool line_shown_ = false;
+    int converted_ = 0;
+    int failed_ = 0;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point drawn_{};
+};
+
+}  // namespace queldar::cli

@@ -1,0 +1,10 @@
+// The texts of --help and --version: the short form of the manual page.
+#pragma once
+
+namespace queldar::cli {
+
+extern const char* const kVersionText;
+extern const char* const kProgramUsage;
+extern const char* const kConvertUsage;
+
+}  // namespace queldar::cli

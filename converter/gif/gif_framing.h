@@ -1,0 +1,24 @@
+// A whole GIF file in memory around a code stream: the header, the stream in sub-blocks of
+// 255 bytes (the last one shorter), the block terminator and the trailer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace queldar {
+
+// The saves' own ending: terminator, trailer and two zero bytes after it.
+constexpr std::array<uint8_t, 4> kSavedGifTail = {0x00, 0x3B, 0x00, 0x00};
+// The plain ending: terminator and trailer.
+constexpr std::array<uint8_t, 2> kPlainGifTail = {0x00, 0x3B};
+
+std::vector<uint8_t> FrameGif(std::span<const uint8_t> header, std::span<const uint8_t> stream,
+                              std::span<const uint8_t> tail);
+
+// The header of a GIF87a of two colours, index 0 white and 1 black, the image filling the
+// screen; its code stream uses the 16-colour coding's minimum code size of 4.
+std::vector<uint8_t> TwoColourGifHeader(uint16_t width, uint16_t height);
+
+}  // namespace queldar
