@@ -16,6 +16,7 @@ constexpr int kKeyTimeoutMs = 15000;  // generous: a sanitizer build under load 
 constexpr int kEndTimeoutMs = 10000;
 constexpr int kToolTimeoutMs = 10000;
 constexpr int kPhotographPauseMs = 50;
+constexpr int kSettlePauseMs = 1000;  // quiet long enough to tell the program waits
 
 std::string FileText(const fs::path& path) {
     const std::vector<uint8_t> bytes = test_support::ReadFile(path);
@@ -216,6 +217,26 @@ void QueldarInWindow::Type(const std::string& text) {
         ++keys_answered_;
         ASSERT_NO_FATAL_FAILURE(WaitForKeyWaits(keys_answered_ + 1, std::string(1, key)));
     }
+}
+
+int QueldarInWindow::TypeWhileBusy(const std::string& text) {
+    const int before = KeyWaits();
+    kill(queldar_->pid(), SIGSTOP);
+    const bool typed = Tool({"xdotool", "type", "--delay", "0", text});
+    Pause(kSettlePauseMs);  // every key is with the X server before the program goes on
+    kill(queldar_->pid(), SIGCONT);
+    if (!typed) return -1;
+    // The program answers what it kept; once no new key wait has come for a while it has
+    // answered them all and waits for the next key.
+    int answered = 0;
+    for (int quiet_ms = 0; quiet_ms < kSettlePauseMs; quiet_ms += kPhotographPauseMs) {
+        const int now = KeyWaits() - before;
+        if (now != answered) quiet_ms = 0;
+        answered = now;
+        Pause(kPhotographPauseMs);
+    }
+    keys_answered_ += answered;
+    return answered;
 }
 
 void QueldarInWindow::Press(const std::string& key_name) {
