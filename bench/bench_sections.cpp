@@ -371,11 +371,11 @@ void BenchRun::ConvertCommand(const Peers& peers) {
     PrintSeriesRow("the netpbm pipeline, one picture after another", figures.netpbm_each);
     std::printf("\n");
     summary_.push_back(TimeRatioRow("queldar convert, one picture, view V, vs netpbm",
-                                    figures.view_v, figures.netpbm_half, "netpbm", 0.5));
+                                    figures.view_v, figures.netpbm_half, "netpbm", 0.3));
     summary_.push_back(TimeRatioRow("queldar convert --full vs netpbm", figures.full,
-                                    figures.netpbm_full, "netpbm", 0.5));
+                                    figures.netpbm_full, "netpbm", 0.3));
     summary_.push_back(TimeRatioRow("queldar convert, " + batch + ", vs netpbm", figures.batch,
-                                    figures.netpbm_each, "netpbm", 0.5));
+                                    figures.netpbm_each, "netpbm", 0.1));  // ten times the rate
     SummaryRow memory{"peak resident memory, queldar convert of one picture",
                       Megabytes(static_cast<double>(figures.view_v.peak_resident_kb)),
                       Megabytes(static_cast<double>(figures.netpbm_half.peak_resident_kb))};
