@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/x11/test_run.h"
+
 namespace window_test {
 namespace {
 
@@ -17,11 +19,6 @@ constexpr int kEndTimeoutMs = 10000;
 constexpr int kToolTimeoutMs = 10000;
 constexpr int kPhotographPauseMs = 50;
 constexpr int kSettlePauseMs = 1000;  // quiet long enough to tell the program waits
-
-std::string FileText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = test_support::ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
 
 std::string Describe(int x, int y, const Rgb& got, const Rgb& wanted) {
     return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the window shows " +
@@ -114,21 +111,13 @@ std::string SmoothFitProblems(const ScreenPicture& window) {
 }
 
 void QueldarInWindow::SetUp() {
-    std::string missing;
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-        if (FindProgram(tool).empty()) missing += std::string(" ") + tool;
+    const std::string missing = MissingPrograms({"Xvfb", "xdotool", "import"});
     ASSERT_TRUE(missing.empty()) << "not installed:" << missing
                                  << "; tools/setup installs them (xvfb, xdotool, imagemagick)";
     const char* source = std::getenv("QUELDAR_SOURCE_DIR");
     ASSERT_TRUE(source && *source) << "QUELDAR_SOURCE_DIR is not set";
     fs::copy_file(fs::path(source) / "samples" / "SHAPES.MAC", program_ / "PIC.MAC");
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const char* build = std::getenv("QUELDAR_BUILD_DIR");
-    photographs_ = (build && *build ? fs::path(build) / "window-photographs" : work_.path()) /
-                   (std::string(test->test_suite_name()) + "." + test->name());
-    std::error_code ignored;
-    fs::remove_all(photographs_, ignored);
-    fs::create_directories(photographs_);
+    photographs_ = FreshPhotographFolder("window-photographs", work_.path());
 }
 
 void QueldarInWindow::TearDown() {
@@ -136,9 +125,7 @@ void QueldarInWindow::TearDown() {
     queldar_.reset();
     window_manager_.reset();
     server_.reset();
-    for (const auto& entry : fs::directory_iterator(work_.path()))
-        if (entry.path().filename().string().starts_with("sanitizer"))
-            ADD_FAILURE() << "the sanitizers reported on QUELDAR:\n" << FileText(entry.path());
+    ExpectNoSanitizerReports(work_.path());
 }
 
 bool QueldarInWindow::Tool(std::vector<std::string> arguments, std::string* output) {
