@@ -294,25 +294,53 @@ void BenchRun::Drawing(const Peers& peers) {
     Count("pamscale", HasNetpbm(peers) ? reduction.problem : "");
 }
 
+namespace {
+
+// What a save adds to a run: the median of runs that save less the median of runs that only
+// view. A drive with a capacity is surveyed once, at the disk set-up's question about free
+// space, and that survey is in both.
+Series SaveShare(const ConversionFigures& saved, const ConversionFigures& viewed) {
+    Series share = AsSeries(saved);
+    share.median_seconds = std::max(0.0, saved.median_seconds - viewed.median_seconds);
+    share.fastest_seconds = std::max(0.0, saved.fastest_seconds - viewed.fastest_seconds);
+    share.slowest_seconds = std::max(0.0, saved.slowest_seconds - viewed.slowest_seconds);
+    share.problem = FirstProblem(AsSeries(saved), AsSeries(viewed));
+    return share;
+}
+
+}  // namespace
+
 void BenchRun::FullDrive() {
     std::fprintf(stderr, "a save on a drive of %d files ...\n", kFullDriveFiles);
-    const ConversionCase save = ConversionCases().front();  // view V saved
+    const std::vector<ConversionCase> cases = ConversionCases();
+    const ConversionCase& save = cases.front();  // view V saved
+    const ConversionCase& view = cases.back();   // view V, Esc: nothing saved
     const fs::path empty = scratch_ / "empty-drive";
     const fs::path full = scratch_ / "full-drive";
     CopyProgramDirectory(settings_.programs, empty);
     CopyProgramDirectory(settings_.programs, full);
     FillDrive(full, kFullDriveFiles);
-    const ConversionFigures on_empty =
-        TimeConversion(empty, settings_.picture, save, 3, kDriveBytes);
-    const ConversionFigures on_full =
-        TimeConversion(full, settings_.picture, save, 3, kDriveBytes, 20);
-    PrintSeriesHeader("A save in view V on a drive of 1 GB (PC_DRIVE_C_SIZE)");
-    PrintSeriesRow("the programs and samples only", AsSeries(on_empty));
-    PrintSeriesRow(("and " + std::to_string(kFullDriveFiles) + " files more").c_str(),
-                   AsSeries(on_full));
-    std::printf("\n");
+    const ConversionFigures saved_on_empty =
+        TimeConversion(empty, settings_.picture, save, 5, kDriveBytes);
+    const ConversionFigures viewed_on_empty =
+        TimeConversion(empty, settings_.picture, view, 5, kDriveBytes);
+    const ConversionFigures saved_on_full =
+        TimeConversion(full, settings_.picture, save, 5, kDriveBytes, 20);
+    const ConversionFigures viewed_on_full =
+        TimeConversion(full, settings_.picture, view, 5, kDriveBytes, 20);
+    const Series save_on_empty = SaveShare(saved_on_empty, viewed_on_empty);
+    const Series save_on_full = SaveShare(saved_on_full, viewed_on_full);
+    PrintSeriesHeader("View V saved on a drive of 1 GB (PC_DRIVE_C_SIZE)");
+    PrintSeriesRow("whole run, the programs and samples only", AsSeries(saved_on_empty));
+    PrintSeriesRow(("whole run, and " + std::to_string(kFullDriveFiles) + " files more").c_str(),
+                   AsSeries(saved_on_full));
+    PrintSeriesRow("the save alone (saved less viewed), programs only", save_on_empty);
+    PrintSeriesRow("the save alone (saved less viewed), and the files", save_on_full);
+    std::printf(
+        "A whole run surveys the drive once, at the disk set-up's question about free space;\n"
+        "the save keeps that count up to date instead of walking the drive again.\n\n");
     summary_.push_back(TimeRatioRow("a save on a drive of 50,000 files vs an empty one",
-                                    AsSeries(on_full), AsSeries(on_empty), "empty drive", 2.0));
+                                    save_on_full, save_on_empty, "empty drive", 2.0));
     std::error_code ignored;
     fs::remove_all(full, ignored);
     fs::remove_all(empty, ignored);
@@ -343,11 +371,11 @@ void BenchRun::ConvertCommand(const Peers& peers) {
     PrintSeriesRow("the netpbm pipeline, one picture after another", figures.netpbm_each);
     std::printf("\n");
     summary_.push_back(TimeRatioRow("queldar convert, one picture, view V, vs netpbm",
-                                    figures.view_v, figures.netpbm_half, "netpbm", 0.5));
+                                    figures.view_v, figures.netpbm_half, "netpbm", 0.3));
     summary_.push_back(TimeRatioRow("queldar convert --full vs netpbm", figures.full,
-                                    figures.netpbm_full, "netpbm", 0.5));
+                                    figures.netpbm_full, "netpbm", 0.3));
     summary_.push_back(TimeRatioRow("queldar convert, " + batch + ", vs netpbm", figures.batch,
-                                    figures.netpbm_each, "netpbm", 0.5));
+                                    figures.netpbm_each, "netpbm", 0.1));  // ten times the rate
     SummaryRow memory{"peak resident memory, queldar convert of one picture",
                       Megabytes(static_cast<double>(figures.view_v.peak_resident_kb)),
                       Megabytes(static_cast<double>(figures.netpbm_half.peak_resident_kb))};

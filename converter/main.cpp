@@ -13,6 +13,7 @@
 
 #include "converter/cli/command_line.h"
 #include "converter/flow/main_flow.h"
+#include "converter/home/user_program_directory.h"
 #include "converter/machine/environment.h"
 #include "pc/display/factory/display_factory.h"
 #include "pc/display/screenshot.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
     if (!CardFromEnvironment(card)) return kSettingsStatus;
 
     std::string problem;
+    if (!queldar::home::EnterUserProgramDirectory(problem)) {
+        std::fprintf(stderr, "queldar: %s\n", problem.c_str());
+        return kSettingsStatus;
+    }
     std::unique_ptr<pc::dos::Dos> dos = pc::dos::Dos::FromEnvironment(problem);
     if (!dos) {
         std::fprintf(stderr, "queldar: %s\n", problem.c_str());

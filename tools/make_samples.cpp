@@ -3,6 +3,7 @@
 // run and the demo show both kinds of file. Usage: make_samples [DIRECTORY] (default samples).
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -102,9 +103,17 @@ MonoBitmap LineArt() {
     return b;
 }
 
+// Text keeps this far from the edges of the page, clear of the frames.
+constexpr int kTextMargin = 8;
+
 void Centred(MonoBitmap& b, int top, const char* text, int scale, Ink ink = Ink::Black) {
-    macpaint::DrawTinyText(b, (kWidth - macpaint::TinyTextWidth(text, scale)) / 2, top, text, scale,
-                           ink);
+    const int width = macpaint::TinyTextWidth(text, scale);
+    if (width > kWidth - 2 * kTextMargin) {
+        std::fprintf(stderr, "make_samples: \"%s\" at scale %d is %d pixels, wider than the page\n",
+                     text, scale, width);
+        std::exit(1);
+    }
+    macpaint::DrawTinyText(b, (kWidth - width) / 2, top, text, scale, ink);
 }
 
 // Lettering from large to the smallest size, and white letters on a black band.
@@ -119,8 +128,8 @@ MonoBitmap Letters() {
     Centred(b, 370, "WHITE ON BLACK", 5, Ink::White);
     Centred(b, 425, "576 X 720 PIXELS, ONE BIT EACH", 2, Ink::White);
     const char* small[] = {"ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",
-                           "SMALL LETTERS ARE ONE PIXEL PER DOT, AND THE VIEWS",
-                           "REDUCE EACH BLOCK OF PIXELS TO ONE GREY LEVEL."};
+                           "SMALL LETTERS ARE ONE PIXEL PER DOT,",
+                           "AND THE VIEWS REDUCE EACH BLOCK OF", "PIXELS TO ONE GREY LEVEL."};
     int top = 490;
     for (const char* line : small) {
         Centred(b, top, line, 2);

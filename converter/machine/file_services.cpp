@@ -1,9 +1,11 @@
 #include "converter/machine/file_services.h"
 
+#include <array>
 #include <vector>
 
 #include "converter/machine/console.h"
 #include "converter/machine/error_numbers.h"
+#include "converter/machine/memory_image_header.h"
 #include "converter/machine/numbers.h"
 #include "converter/machine/program_services.h"
 #include "pc/dos/dos.h"
@@ -76,7 +78,10 @@ void FileServices::ListFiles(std::string_view pattern) {
     const pc::dos::FreeSpace space = dos_.GetFreeSpace(drive + 1);
     const uint32_t free_bytes =
         uint32_t{space.sectors_per_cluster} * space.bytes_per_sector * space.free_clusters;
-    console_.PrintLine(" " + std::to_string(free_bytes) + " Bytes free");
+    std::string line(1, ' ');
+    line += std::to_string(free_bytes);
+    line += " Bytes free";
+    console_.PrintLine(line);
 }
 
 void FileServices::DeleteFiles(std::string_view name) {
@@ -108,13 +113,8 @@ void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint
     if (created != 0) RaiseError(kPathFileAccessError);
     pc::dos::ScopedHandle file(dos_, handle);  // closed on every way out
 
-    std::vector<uint8_t> bytes = {0xFD,
-                                  static_cast<uint8_t>(segment & 0xFF),
-                                  static_cast<uint8_t>(segment >> 8),
-                                  static_cast<uint8_t>(offset & 0xFF),
-                                  static_cast<uint8_t>(offset >> 8),
-                                  static_cast<uint8_t>(length & 0xFF),
-                                  static_cast<uint8_t>(length >> 8)};
+    const std::array<uint8_t, 7> header_bytes = MemoryImageHeader(segment, offset, length);
+    std::vector<uint8_t> bytes(header_bytes.begin(), header_bytes.end());
     const size_t header = bytes.size();
     bytes.resize(header + length);
     pc_.memory.ReadBlock(segment, offset, bytes.data() + header, length);

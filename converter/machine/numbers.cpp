@@ -25,7 +25,9 @@ int32_t Remainder(int32_t dividend, int32_t divisor) {
 }
 
 std::string NumberText(int32_t value) {
-    return (value < 0 ? "" : " ") + std::to_string(value);
+    std::string text(value < 0 ? 0 : 1, ' ');  // the sign's place
+    text += std::to_string(value);
+    return text;
 }
 
 std::string NumberText(float value) {

@@ -1,7 +1,9 @@
 #include "converter/picture/memory_image_framing.h"
 
 #include <algorithm>
+#include <array>
 
+#include "converter/machine/memory_image_header.h"
 #include "converter/picture/view_pixels.h"
 
 namespace queldar {
@@ -15,16 +17,10 @@ constexpr int kMode13RowBytes = 320;
 std::vector<uint8_t> FrameMemoryImage(uint16_t segment, uint16_t offset,
                                       std::span<const uint8_t> memory) {
     const auto length = static_cast<uint16_t>(memory.size());
-    const uint8_t header[] = {0xFD,
-                              static_cast<uint8_t>(segment & 0xFF),
-                              static_cast<uint8_t>(segment >> 8),
-                              static_cast<uint8_t>(offset & 0xFF),
-                              static_cast<uint8_t>(offset >> 8),
-                              static_cast<uint8_t>(length & 0xFF),
-                              static_cast<uint8_t>(length >> 8)};
-    std::vector<uint8_t> bytes(sizeof header + memory.size());
-    std::copy(std::begin(header), std::end(header), bytes.begin());
-    std::copy(memory.begin(), memory.end(), bytes.begin() + sizeof header);
+    const std::array<uint8_t, 7> header = MemoryImageHeader(segment, offset, length);
+    std::vector<uint8_t> bytes(header.size() + memory.size());
+    std::copy(header.begin(), header.end(), bytes.begin());
+    std::copy(memory.begin(), memory.end(), bytes.begin() + header.size());
     return bytes;
 }
 

@@ -43,18 +43,19 @@ AliasParts AliasPartsOf(const std::string& host_name) {
     if (dot == 0) dot = std::string::npos;  // ".profile" is all name, no extension
     AliasParts parts;
     parts.stem = AliasCharacters(text.substr(0, dot)).substr(0, 6);
-    if (parts.stem.empty()) parts.stem = "_";
+    if (parts.stem.empty()) parts.stem.assign(1, '_');
     if (dot != std::string::npos)
         parts.extension = AliasCharacters(text.substr(dot + 1)).substr(0, 3);
     return parts;
 }
 
 std::string AliasName(const AliasParts& parts, int number) {
-    const std::string tail = "~" + std::to_string(number);
+    std::string tail(1, '~');
+    tail += std::to_string(number);
     // The name part stays within eight characters: from ~10 on the stem gives way.
     std::string name = parts.stem.substr(0, std::min<size_t>(parts.stem.size(), 8 - tail.size()));
     name += tail;
-    if (!parts.extension.empty()) name += "." + parts.extension;
+    if (!parts.extension.empty()) name.append(1, '.').append(parts.extension);
     return name;
 }
 

@@ -40,6 +40,26 @@ uint16_t DeleteEntry(DosState& state, const HostEntry& entry) {
     return kOk;
 }
 
+// The checks a rename and a replace share: OLD is a regular file, NEW a file name on the same
+// drive, both inside the drive's root.
+uint16_t ResolveMove(DosState& state, std::string_view old_name, std::string_view new_name,
+                     HostEntry& old_entry, HostEntry& new_entry) {
+    Location from;
+    if (const uint16_t error = ResolveLocation(state, old_name, from); error != kOk) return error;
+    if (!IsFileName(from.last)) return kFileNotFound;
+    old_entry = LookUp(from);
+    if (old_entry.type == EntryType::kDirectory) return kAccessDenied;
+    if (old_entry.type != EntryType::kFile) return kFileNotFound;
+
+    Location to;
+    if (const uint16_t error = ResolveLocation(state, new_name, to); error != kOk) return error;
+    if (to.drive != from.drive) return kNotSameDevice;
+    if (!IsFileName(to.last)) return kPathNotFound;
+    if (!InsideDrive(state, from) || !InsideDrive(state, to)) return kAccessDenied;
+    new_entry = LookUp(to);
+    return kOk;
+}
+
 }  // namespace
 
 uint16_t Dos::Delete(std::string_view name) {
@@ -61,19 +81,10 @@ uint16_t Dos::DeleteFound(const FindRecord& record) {
 }
 
 uint16_t Dos::Rename(std::string_view old_name, std::string_view new_name) {
-    Location from;
-    if (const uint16_t error = ResolveLocation(*state_, old_name, from); error != kOk) return error;
-    if (!IsFileName(from.last)) return kFileNotFound;
-    const HostEntry old_entry = LookUp(from);
-    if (old_entry.type == EntryType::kDirectory) return kAccessDenied;
-    if (old_entry.type != EntryType::kFile) return kFileNotFound;
-
-    Location to;
-    if (const uint16_t error = ResolveLocation(*state_, new_name, to); error != kOk) return error;
-    if (to.drive != from.drive) return kNotSameDevice;
-    if (!IsFileName(to.last)) return kPathNotFound;
-    if (!InsideDrive(*state_, from) || !InsideDrive(*state_, to)) return kAccessDenied;
-    const HostEntry new_entry = LookUp(to);
+    HostEntry old_entry, new_entry;
+    if (const uint16_t error = ResolveMove(*state_, old_name, new_name, old_entry, new_entry);
+        error != kOk)
+        return error;
     if (new_entry.type != EntryType::kMissing) return kAccessDenied;
 
     const int error = RenameWithoutReplacing(old_entry.host_path, new_entry.host_path);
@@ -82,19 +93,10 @@ uint16_t Dos::Rename(std::string_view old_name, std::string_view new_name) {
 }
 
 uint16_t Dos::Replace(std::string_view old_name, std::string_view new_name) {
-    Location from;
-    if (const uint16_t error = ResolveLocation(*state_, old_name, from); error != kOk) return error;
-    if (!IsFileName(from.last)) return kFileNotFound;
-    const HostEntry old_entry = LookUp(from);
-    if (old_entry.type == EntryType::kDirectory) return kAccessDenied;
-    if (old_entry.type != EntryType::kFile) return kFileNotFound;
-
-    Location to;
-    if (const uint16_t error = ResolveLocation(*state_, new_name, to); error != kOk) return error;
-    if (to.drive != from.drive) return kNotSameDevice;
-    if (!IsFileName(to.last)) return kPathNotFound;
-    if (!InsideDrive(*state_, from) || !InsideDrive(*state_, to)) return kAccessDenied;
-    const HostEntry new_entry = LookUp(to);
+    HostEntry old_entry, new_entry;
+    if (const uint16_t error = ResolveMove(*state_, old_name, new_name, old_entry, new_entry);
+        error != kOk)
+        return error;
     // What stands there is replaced as the entry it is: a link is never followed.
     struct stat own {};
     const bool present = lstat(new_entry.host_path.c_str(), &own) == 0;

@@ -76,6 +76,10 @@ struct GifCase {
     bool accepted;
 };
 
+void PrintTo(const GifCase& c, std::ostream* out) {
+    *out << c.typed << (c.accepted ? " accepted" : " refused");
+}
+
 class GifNames : public FileDialog, public ::testing::WithParamInterface<GifCase> {};
 
 TEST_P(GifNames, AreCheckedAsTyped) {

@@ -84,6 +84,8 @@ struct View {
     int all_white;  // colour of an all-white block
 };
 
+void PrintTo(const View& view, std::ostream* out) { *out << view.name << " view"; }
+
 const View kViews[] = {
     {"VGA", 12, &kVgaMapping, DrawVgaView, 4},
     {"XVGA", 12, &kXvgaMapping, DrawXvgaView, 4},

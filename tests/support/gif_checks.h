@@ -25,6 +25,11 @@ struct View {
     int mode, screen_width, screen_height, picture_width, picture_height;
 };
 
+// Test names and failure messages say which view a case is.
+inline void PrintTo(const View& view, std::ostream* out) {
+    *out << "view " << view.name;
+}
+
 inline const View kViews[] = {
     {"V", "v\n", 12, 640, 480, 288, 360}, {"X", "x\n", 12, 640, 480, 384, 480},
     {"E", "e\n", 9, 640, 350, 384, 350},  {"E7", "e7\n", 9, 640, 350, 384, 350},

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -224,7 +225,8 @@ TEST_P(TerminatingSignal, RestoresTheTerminalAndEndsWith128PlusTheSignal) {
     ExpectRestored();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminatingSignal, testing::Values(SIGTERM, SIGINT, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, TerminatingSignal, testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST_F(TerminalInPty, ACrashRestoresTheTerminalBeforeTheSignalEndsIt) {
     StartFullSize();

@@ -160,9 +160,9 @@ TEST_F(Walkthrough, AGifSavedInEachViewHoldsWhatTheScreenShowed) {
         ASSERT_TRUE(fs::exists(saved)) << saved;
         const test_support::View& view = *std::find_if(
             std::begin(test_support::kViews), std::end(test_support::kViews),
-            [&](const test_support::View& v) {
+            [&, typed = std::string(keys)](const test_support::View& v) {
                 return std::string(v.name) ==
-                       (std::string(keys) == "e7" ? "E7" : std::string(1, std::toupper(keys[0])));
+                       (typed == "e7" ? "E7" : std::string(1, std::toupper(typed[0])));
             });
         // The EGA saves come after the VGA views' captures in this run.
         test_support::ExpectGifOfView(saved, screenshots.path(), view,

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/x11/test_run.h"
+
 namespace window_test {
 namespace {
 
@@ -16,11 +18,7 @@ constexpr int kKeyTimeoutMs = 15000;  // generous: a sanitizer build under load 
 constexpr int kEndTimeoutMs = 10000;
 constexpr int kToolTimeoutMs = 10000;
 constexpr int kPhotographPauseMs = 50;
-
-std::string FileText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = test_support::ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
+constexpr int kSettlePauseMs = 1000;  // quiet long enough to tell the program waits
 
 std::string Describe(int x, int y, const Rgb& got, const Rgb& wanted) {
     return "at (" + std::to_string(x) + ", " + std::to_string(y) + ") the window shows " +
@@ -113,21 +111,13 @@ std::string SmoothFitProblems(const ScreenPicture& window) {
 }
 
 void QueldarInWindow::SetUp() {
-    std::string missing;
-    for (const char* tool : {"Xvfb", "xdotool", "import"})
-        if (FindProgram(tool).empty()) missing += std::string(" ") + tool;
+    const std::string missing = MissingPrograms({"Xvfb", "xdotool", "import"});
     ASSERT_TRUE(missing.empty()) << "not installed:" << missing
                                  << "; tools/setup installs them (xvfb, xdotool, imagemagick)";
     const char* source = std::getenv("QUELDAR_SOURCE_DIR");
     ASSERT_TRUE(source && *source) << "QUELDAR_SOURCE_DIR is not set";
     fs::copy_file(fs::path(source) / "samples" / "SHAPES.MAC", program_ / "PIC.MAC");
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const char* build = std::getenv("QUELDAR_BUILD_DIR");
-    photographs_ = (build && *build ? fs::path(build) / "window-photographs" : work_.path()) /
-                   (std::string(test->test_suite_name()) + "." + test->name());
-    std::error_code ignored;
-    fs::remove_all(photographs_, ignored);
-    fs::create_directories(photographs_);
+    photographs_ = FreshPhotographFolder("window-photographs", work_.path());
 }
 
 void QueldarInWindow::TearDown() {
@@ -135,9 +125,7 @@ void QueldarInWindow::TearDown() {
     queldar_.reset();
     window_manager_.reset();
     server_.reset();
-    for (const auto& entry : fs::directory_iterator(work_.path()))
-        if (entry.path().filename().string().starts_with("sanitizer"))
-            ADD_FAILURE() << "the sanitizers reported on QUELDAR:\n" << FileText(entry.path());
+    ExpectNoSanitizerReports(work_.path());
 }
 
 bool QueldarInWindow::Tool(std::vector<std::string> arguments, std::string* output) {
@@ -216,6 +204,26 @@ void QueldarInWindow::Type(const std::string& text) {
         ++keys_answered_;
         ASSERT_NO_FATAL_FAILURE(WaitForKeyWaits(keys_answered_ + 1, std::string(1, key)));
     }
+}
+
+int QueldarInWindow::TypeWhileBusy(const std::string& text) {
+    const int before = KeyWaits();
+    kill(queldar_->pid(), SIGSTOP);
+    const bool typed = Tool({"xdotool", "type", "--delay", "0", text});
+    Pause(kSettlePauseMs);  // every key is with the X server before the program goes on
+    kill(queldar_->pid(), SIGCONT);
+    if (!typed) return -1;
+    // The program answers what it kept; once no new key wait has come for a while it has
+    // answered them all and waits for the next key.
+    int answered = 0;
+    for (int quiet_ms = 0; quiet_ms < kSettlePauseMs; quiet_ms += kPhotographPauseMs) {
+        const int now = KeyWaits() - before;
+        if (now != answered) quiet_ms = 0;
+        answered = now;
+        Pause(kPhotographPauseMs);
+    }
+    keys_answered_ += answered;
+    return answered;
 }
 
 void QueldarInWindow::Press(const std::string& key_name) {

@@ -38,6 +38,9 @@ protected:
     // Keys typed one by one, each answered by the program before the next.
     void Type(const std::string& text);
     void Press(const std::string& key_name);  // an X key name: Return, Escape, F11
+    // Keys typed all at once while the program is stopped (so busy, as far as the keyboard
+    // can tell); returns how many key waits the program then answered.
+    int TypeWhileBusy(const std::string& text);
     // Keys to the viewer menu, the picture PIC.MAC and the GIF file OUT.GIF named.
     void ToViewerMenu();
     // A key (combination) after which the program ends; its exit status.

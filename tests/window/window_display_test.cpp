@@ -82,6 +82,17 @@ TEST_F(QueldarInWindow, TheCursorOfALineBeingTypedBlinksInItsCell) {
     EXPECT_EQ(other, "");
 }
 
+TEST_F(QueldarInWindow, KeysTypedWhileTheProgramIsBusyAreKeptUpToFifteen) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Type("xhn"));
+    // Twenty letters at the picture's name while the program cannot read them: the PC's
+    // keyboard buffer keeps fifteen, the rest beep and are lost.
+    EXPECT_EQ(TypeWhileBusy("ABCDEFGHIJKLMNOPQRST"), 15);
+    EXPECT_EQ(WindowShowsTheScreen("fifteen-kept"), "");
+    // Keys typed one at a time afterwards are all taken again.
+    ASSERT_NO_FATAL_FAILURE(Type("UV"));
+}
+
 TEST_F(QueldarInWindow, EachViewIsTheCardsPixelsAndAPaletteKeyShowsAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(ToViewerMenu());

@@ -36,10 +36,12 @@ std::string ShownAsTheScreen(const ScreenPicture& photograph, const ScreenPictur
                 continue;
             ++differing;
             if (xterm_test::Near(got, wanted, kKittyTolerance)) continue;
-            if (far++ == 0)
-                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                        xterm_test::Describe(got) + ", the screen's " +
-                        xterm_test::Describe(wanted);
+            if (far++ == 0) {
+                first.assign(1, '(');
+                first += std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                         xterm_test::Describe(got) + ", the screen's " +
+                         xterm_test::Describe(wanted);
+            }
         }
     std::string problems;
     if (far > 0)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/x11/test_run.h"
 #include "tools/macpaint/macpaint_file.h"
 #include "xterm/test_picture.h"
 
@@ -20,11 +21,6 @@ constexpr int kKeyTimeoutMs = 15000;  // generous: a sanitizer build under load 
 constexpr int kEndTimeoutMs = 10000;
 constexpr int kPhotographPauseMs = 50;
 
-std::string FileText(const fs::path& path) {
-    const std::vector<uint8_t> bytes = test_support::ReadFile(path);
-    return {bytes.begin(), bytes.end()};
-}
-
 // The program of that id, unless it has ended (a zombie has) or the id now names another.
 bool QueldarRuns(pid_t pid) {
     const fs::path proc = fs::path("/proc") / std::to_string(pid);
@@ -37,31 +33,21 @@ bool QueldarRuns(pid_t pid) {
 }  // namespace
 
 void QueldarInXterm::SetUp() {
-    std::string missing;
-    for (const char* tool : {"Xvfb", "xterm", "xdotool", "import"})
-        if (FindProgram(tool).empty()) missing += std::string(" ") + tool;
+    const std::string missing = MissingPrograms({"Xvfb", "xterm", "xdotool", "import"});
     ASSERT_TRUE(missing.empty()) << "not installed:" << missing
                                  << "; tools/setup installs them (xvfb, xterm, xdotool, "
                                     "imagemagick and the fonts of xfonts-base)";
     test_support::WriteFile(
         program_ / "PIC.MAC",
         macpaint::MacPaintFile(TestPicture(), macpaint::MacBinaryPrefix::Without));
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const char* build = std::getenv("QUELDAR_BUILD_DIR");
-    photographs_ = (build && *build ? fs::path(build) / "xterm-photographs" : work_.path()) /
-                   (std::string(test->test_suite_name()) + "." + test->name());
-    std::error_code ignored;
-    fs::remove_all(photographs_, ignored);
-    fs::create_directories(photographs_);
+    photographs_ = FreshPhotographFolder("xterm-photographs", work_.path());
 }
 
 void QueldarInXterm::TearDown() {
     terminal_.reset();  // its program is told the terminal is gone
     EndQueldar();
     server_.reset();
-    for (const auto& entry : fs::directory_iterator(work_.path()))
-        if (entry.path().filename().string().starts_with("sanitizer"))
-            ADD_FAILURE() << "the sanitizers reported on QUELDAR:\n" << FileText(entry.path());
+    ExpectNoSanitizerReports(work_.path());
 }
 
 void QueldarInXterm::Start(TerminalKind kind, const std::vector<std::string>& settings) {

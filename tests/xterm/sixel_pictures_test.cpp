@@ -88,10 +88,12 @@ std::string VgaViewProblems(const ScreenPicture& photograph) {
             const bool white = expected == Expected::White;
             const Rgb seen = photograph.At(x, y);
             if (xterm_test::Near(seen, white ? kWhite : kBlack, kTolerance)) continue;
-            if (wrong++ == 0)
-                problems += "(" + std::to_string(x) + "," + std::to_string(y) + ") is " +
+            if (wrong++ == 0) {
+                problems += '(';
+                problems += std::to_string(x) + "," + std::to_string(y) + ") is " +
                             xterm_test::Describe(seen) + ", not " + (white ? "white" : "black") +
                             "\n";
+            }
         }
     }
     if (wrong > 0) problems += std::to_string(wrong) + " pixels differ from view V\n";

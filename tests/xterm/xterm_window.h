@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ using namespace x11_test;  // the X server, the processes and the photographs
 // spaced out); Kitty is Debian's kitty instead of xterm, with its own font (cells of 9 x 20
 // pixels too) and its own picture protocol.
 enum class TerminalKind { Vt340, Vt420, Vt340NineByTwenty, Kitty };
+
+// Test names and failure messages say which terminal a case runs in.
+inline void PrintTo(TerminalKind kind, std::ostream* out) {
+    constexpr const char* kNames[] = {"xterm as a VT340", "xterm as a VT420",
+                                      "xterm as a VT340 with 9 x 20 cells", "kitty"};
+    *out << kNames[static_cast<int>(kind)];
+}
 
 struct TerminalCommand {
     std::vector<std::string> arguments;    // what runs in the terminal

@@ -8,45 +8,20 @@
 namespace x11_test {
 
 std::optional<ScreenPicture> ScreenPicture::Read(const std::string& png_path) {
-    FILE* file = std::fopen(png_path.c_str(), "rb");
-    if (!file) return std::nullopt;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        std::fclose(file);
-        return std::nullopt;
-    }
-    // Everything libpng's error exit returns past is made before it is set.
+    // libpng's simplified reading: no longjmp past the C++ objects here, and whatever the
+    // file holds, eight-bit red, green and blue come out.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png_path.c_str())) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
     ScreenPicture picture;
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
+    picture.width_ = static_cast<int>(image.width);
+    picture.height_ = static_cast<int>(image.height);
+    picture.levels_.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.levels_.data(), 0, nullptr)) {
+        png_image_free(&image);
         return std::nullopt;
     }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    // Whatever the file holds, eight-bit red, green and blue come out.
-    png_set_expand(png);
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    png_set_gray_to_rgb(png);
-    png_read_update_info(png, info);
-    picture.width_ = static_cast<int>(png_get_image_width(png, info));
-    picture.height_ = static_cast<int>(png_get_image_height(png, info));
-    const size_t row_bytes = png_get_rowbytes(png, info);
-    if (row_bytes != static_cast<size_t>(picture.width_) * 3) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return std::nullopt;
-    }
-    picture.levels_.resize(row_bytes * static_cast<size_t>(picture.height_));
-    rows.resize(static_cast<size_t>(picture.height_));
-    for (size_t y = 0; y < rows.size(); ++y) rows[y] = picture.levels_.data() + y * row_bytes;
-    png_read_image(png, rows.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     return picture;
 }
 
@@ -67,8 +42,10 @@ bool Near(const Rgb& a, const Rgb& b, int tolerance) {
 }
 
 std::string Describe(const Rgb& colour) {
-    return "(" + std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
-           std::to_string(colour.blue) + ")";
+    std::string text(1, '(');
+    text += std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
+            std::to_string(colour.blue) + ")";
+    return text;
 }
 
 std::string RegionProblems(const ScreenPicture& picture, const Region& region, const Rgb& colour,
@@ -79,9 +56,10 @@ std::string RegionProblems(const ScreenPicture& picture, const Region& region, c
         for (int x = region.left; x < region.right; ++x) {
             const Rgb seen = picture.At(x, y);
             if (Near(seen, colour, tolerance)) continue;
-            if (wrong++ == 0)
-                first =
-                    "(" + std::to_string(x) + "," + std::to_string(y) + ") is " + Describe(seen);
+            if (wrong++ == 0) {
+                first.assign(1, '(');
+                first += std::to_string(x) + "," + std::to_string(y) + ") is " + Describe(seen);
+            }
         }
     }
     if (wrong == 0) return "";

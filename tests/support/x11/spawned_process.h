@@ -29,6 +29,7 @@ public:
     SpawnedProcess& operator=(const SpawnedProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     const std::string& problem() const { return problem_; }
 
     // The exit status (128 + the signal when one ended it), once the child has ended within

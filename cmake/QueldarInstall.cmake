@@ -1,0 +1,35 @@
+# What is installed, to the destinations that QueldarLayout.cmake chose. The samples are
+# installed by samples/, the man page by the converter's own rules.
+install(TARGETS queldar RUNTIME DESTINATION ${QUELDAR_PROGRAM_DESTINATION})
+install(PROGRAMS $<TARGET_FILE:zandokh> DESTINATION ${QUELDAR_MODULE_DESTINATION} RENAME zandokh.ovl)
+install(PROGRAMS $<TARGET_FILE:zandokd> DESTINATION ${QUELDAR_MODULE_DESTINATION} RENAME zandokd.ovl)
+install(PROGRAMS $<TARGET_FILE:command_processor>
+    DESTINATION ${QUELDAR_MODULE_DESTINATION} RENAME command.com)
+# Renamed programs are installed as plain files, which install/strip and CPack leave alone.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program command.com zandokh.ovl zandokd.ovl)
+            execute_process(COMMAND \"${CMAKE_STRIP}\"
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUELDAR_MODULE_DESTINATION}/\${program}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
+
+if(QUELDAR_LAYOUT STREQUAL "system")
+    install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # Debian wants every package's changelog compressed beside its copyright.
+    # gzip -9n: the best compression and no time stamp, so that the file is reproducible.
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+        COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${PROJECT_BINARY_DIR}/changelog.gz
+        DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog VERBATIM)
+    add_custom_target(changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    # The README's pictures, where its links look for them.
+    install(DIRECTORY docs/images DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/data/queldar.desktop)
+        install(FILES data/queldar.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    endif()
+    if(EXISTS ${PROJECT_SOURCE_DIR}/data/queldar.svg)
+        install(FILES data/queldar.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    endif()
+endif()
