@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 
 #include "converter/machine/error_numbers.h"
 #include "converter/machine/program_services.h"
@@ -18,13 +17,10 @@ int16_t Graphics::ReadPixel(int x, int y) const {
 void Graphics::ReadPixelRow(int y, int width, uint8_t* out) const {
     if (width <= 0) return;
     if (!pc_.video.graphics()) RaiseError(kIllegalFunctionCall);
-    const std::span<const uint8_t> pixels = pc_.video.Pixels();
     const pc::ModeGeometry screen = pc_.video.geometry();
     const bool on_screen = y >= 0 && y < screen.height;
     const int inside = on_screen ? std::min(width, screen.width) : 0;
-    if (inside > 0)
-        std::memcpy(out, pixels.data() + static_cast<size_t>(y) * screen.width,
-                    static_cast<size_t>(inside));
+    if (inside > 0) pc_.video.PixelRow(y, inside, out);
     std::memset(out + inside, 0xFF, static_cast<size_t>(width - inside));  // -1 beyond the screen
 }
 

@@ -1,5 +1,6 @@
 #include "pc/vga/vga_memory.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -33,6 +34,24 @@ void VgaMemory::ClearLinear() {
     std::memset(linear_.data(), 0, linear_.size());
 }
 
+namespace {
+
+// The eight pixels of one byte address of the planes.
+uint64_t EightPixels(uint32_t word) {
+    return kSpreadBits[PlaneByte(word, 0)] | kSpreadBits[PlaneByte(word, 1)] << 1 |
+           kSpreadBits[PlaneByte(word, 2)] << 2 | kSpreadBits[PlaneByte(word, 3)] << 3;
+}
+
+}  // namespace
+
+void VgaMemory::ChunkyRow(int y, int count, uint8_t* out) const {
+    const uint32_t* row = planes_.data() + y * kPlanarRowBytes;
+    for (int i = 0; 8 * i < count; ++i, out += 8) {
+        const uint64_t pixels = EightPixels(row[i]);
+        std::memcpy(out, &pixels, static_cast<size_t>(std::min(8, count - 8 * i)));
+    }
+}
+
 std::span<const uint8_t> VgaMemory::Chunky(int width, int height, uint64_t generation) const {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (!chunky_ || chunky_->size() < count)
@@ -44,10 +63,7 @@ std::span<const uint8_t> VgaMemory::Chunky(int width, int height, uint64_t gener
     for (int y = 0; y < height; ++y) {
         const uint32_t* row = planes_.data() + y * kPlanarRowBytes;
         for (int i = 0; i < row_bytes; ++i, out += 8) {
-            const uint32_t word = row[i];
-            const uint64_t pixels =
-                kSpreadBits[PlaneByte(word, 0)] | kSpreadBits[PlaneByte(word, 1)] << 1 |
-                kSpreadBits[PlaneByte(word, 2)] << 2 | kSpreadBits[PlaneByte(word, 3)] << 3;
+            const uint64_t pixels = EightPixels(row[i]);
             std::memcpy(out, &pixels, sizeof pixels);
         }
     }

@@ -50,6 +50,8 @@ public:
     // The planar pixels of a width x height screen (width a multiple of 8), one byte each,
     // row after row: copied afresh when `generation` differs from that of the last copy.
     std::span<const uint8_t> Chunky(int width, int height, uint64_t generation) const;
+    // The first `count` planar pixels of row y (count <= 640), one byte each, into `out`.
+    void ChunkyRow(int y, int count, uint8_t* out) const;
 
 private:
     ZeroedBuffer<uint32_t> planes_;

@@ -1,5 +1,7 @@
 #include "pc/vga/video_card.h"
 
+#include <cstring>
+
 #include "pc/vga/glyphs.h"
 
 namespace pc {
@@ -67,6 +69,13 @@ std::span<const uint8_t> VideoCard::Pixels() const {
     if (mode_ == 13) return {memory_.linear(), count};
     if (!graphics()) return {};
     return memory_.Chunky(geometry_.width, geometry_.height, picture_generation());
+}
+
+void VideoCard::PixelRow(int y, int count, uint8_t* out) const {
+    if (mode_ == 13)
+        std::memcpy(out, memory_.linear() + y * geometry_.width, static_cast<size_t>(count));
+    else if (graphics())
+        memory_.ChunkyRow(y, count, out);
 }
 
 void VideoCard::PutPixel(int x, int y, int value) {

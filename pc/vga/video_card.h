@@ -93,6 +93,9 @@ public:
     // Every pixel of the screen as PixelAttribute gives it, row after row (width x height
     // values); empty in text mode. Valid until the next change of pixels or mode.
     std::span<const uint8_t> Pixels() const;
+    // The first `count` values of row y of Pixels() into `out`, without the copy of the whole
+    // screen; y within the screen, count at most its width.
+    void PixelRow(int y, int count, uint8_t* out) const;
     // The colour a pixel value shows: DAC[palette register a] in modes 9 and 12, DAC[v] in 13.
     Rgb6 ShownColour(int pixel_value) const { return colours_.Shown(mode_, pixel_value); }
     // Sets a pixel directly (glyph drawing); the processor path goes through the window.

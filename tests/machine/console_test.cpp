@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "converter/machine/graphics.h"
 #include "converter/machine/program_services.h"
 #include "pc/display/headless/headless_display.h"
@@ -145,12 +148,14 @@ TEST_F(ConsoleTest, ReadPixelRowMatchesReadPixel) {
         const pc::ModeGeometry screen = pc_.video.geometry();
         for (int y = 0; y < screen.height; y += 7)
             for (int x = y % 5; x < screen.width; x += 3) pc_.video.PutPixel(x, y, (x + y) % 16);
-        for (const int y : {-1, 0, 7, screen.height - 1, screen.height}) {
-            const int width = screen.width + 9;
-            graphics.ReadPixelRow(y, width, row);
-            for (int x = 0; x < width; ++x)
-                ASSERT_EQ(row[x], graphics.ReadPixel(x, y) & 0xFF) << x << ", " << y;
-        }
+        for (const int y : {-1, 0, 7, screen.height - 1, screen.height})
+            for (const int width : {13, screen.width + 9}) {
+                std::fill(std::begin(row), std::end(row), 0x77);
+                graphics.ReadPixelRow(y, width, row);
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(row[x], graphics.ReadPixel(x, y) & 0xFF) << x << ", " << y;
+                EXPECT_EQ(row[width], 0x77);  // nothing beyond the row
+            }
         EXPECT_EQ(row[0], 0xFF);  // the row below the screen
     }
     graphics.ReadPixelRow(0, 8, row);
