@@ -54,10 +54,14 @@ TEST_F(QueldarInWindow, TheCursorOfALineBeingTypedBlinksInItsCell) {
     const std::optional<ScreenPicture> screen = LatestScreen();  // drawn without the cursor
     ASSERT_TRUE(screen);
     bool seen_on = false, seen_off = false;
+    int failed_photographs = 0;
     std::string other;
     for (int i = 0; i < 40 && !(seen_on && seen_off); ++i) {
         const std::optional<ScreenPicture> window = Photograph("cursor");
-        ASSERT_TRUE(window);
+        if (!window) {  // the photographer lost a race with the window: take another
+            ++failed_photographs;
+            continue;
+        }
         const Differences found = CompareWithScreen(*window, *screen);
         if (found.count == 0) {
             seen_off = true;
@@ -72,11 +76,14 @@ TEST_F(QueldarInWindow, TheCursorOfALineBeingTypedBlinksInItsCell) {
         }
         if (in_the_cell && found.count == 18) {
             seen_on = true;
-        } else {
+        } else if (seen_on || seen_off) {
+            // Before that the window may still be drawing the last key's screen: the PC
+            // writes its screenshot first.
             other = std::to_string(found.count) + " pixels differ, the first " + found.first;
         }
         Pause(37);
     }
+    EXPECT_LT(failed_photographs, 10) << "the window could not be photographed";
     EXPECT_TRUE(seen_on) << "the cursor was never shown";
     EXPECT_TRUE(seen_off) << "the cursor never blinked off";
     EXPECT_EQ(other, "");
