@@ -296,49 +296,55 @@ void BenchRun::Drawing(const Peers& peers) {
 
 namespace {
 
-// What a save adds to a run: the median of runs that save less the median of runs that only
-// view. A drive with a capacity is surveyed once, at the disk set-up's question about free
-// space, and that survey is in both.
-Series SaveShare(const ConversionFigures& saved, const ConversionFigures& viewed) {
-    Series share = AsSeries(saved);
-    share.median_seconds = std::max(0.0, saved.median_seconds - viewed.median_seconds);
-    share.fastest_seconds = std::max(0.0, saved.fastest_seconds - viewed.fastest_seconds);
-    share.slowest_seconds = std::max(0.0, saved.slowest_seconds - viewed.slowest_seconds);
-    share.problem = FirstProblem(AsSeries(saved), AsSeries(viewed));
-    return share;
+constexpr int kRepeatedSaves = 10;
+
+// What one save costs within a run: runs that save ten times less runs that save once, over
+// the nine saves between. Both runs survey a drive with a capacity once, at the disk
+// set-up's question about free space, so the survey is not in the difference.
+Series OneSaveOf(const ConversionFigures& saved_once, const ConversionFigures& saved_often) {
+    Series save = AsSeries(saved_often);
+    save.median_seconds = std::max(0.0, saved_often.median_seconds - saved_once.median_seconds) /
+                          (kRepeatedSaves - 1);
+    save.fastest_seconds = save.slowest_seconds = save.median_seconds;
+    save.problem = FirstProblem(AsSeries(saved_once), AsSeries(saved_often));
+    return save;
 }
 
 }  // namespace
 
 void BenchRun::FullDrive() {
     std::fprintf(stderr, "a save on a drive of %d files ...\n", kFullDriveFiles);
-    const std::vector<ConversionCase> cases = ConversionCases();
-    const ConversionCase& save = cases.front();  // view V saved
-    const ConversionCase& view = cases.back();   // view V, Esc: nothing saved
+    const ConversionCase once = ConversionCases().front();  // view V saved
+    ConversionCase often = once;
+    often.what = "V saved " + std::to_string(kRepeatedSaves) + " times";
+    often.view_keys.clear();
+    for (int i = 0; i < kRepeatedSaves; ++i) often.view_keys += once.view_keys;
     const fs::path empty = scratch_ / "empty-drive";
     const fs::path full = scratch_ / "full-drive";
     CopyProgramDirectory(settings_.programs, empty);
     CopyProgramDirectory(settings_.programs, full);
     FillDrive(full, kFullDriveFiles);
-    const ConversionFigures saved_on_empty =
-        TimeConversion(empty, settings_.picture, save, 5, kDriveBytes);
-    const ConversionFigures viewed_on_empty =
-        TimeConversion(empty, settings_.picture, view, 5, kDriveBytes);
-    const ConversionFigures saved_on_full =
-        TimeConversion(full, settings_.picture, save, 5, kDriveBytes, 20);
-    const ConversionFigures viewed_on_full =
-        TimeConversion(full, settings_.picture, view, 5, kDriveBytes, 20);
-    const Series save_on_empty = SaveShare(saved_on_empty, viewed_on_empty);
-    const Series save_on_full = SaveShare(saved_on_full, viewed_on_full);
+    const ConversionFigures once_on_empty =
+        TimeConversion(empty, settings_.picture, once, 5, kDriveBytes);
+    const ConversionFigures often_on_empty =
+        TimeConversion(empty, settings_.picture, often, 5, kDriveBytes);
+    const ConversionFigures once_on_full =
+        TimeConversion(full, settings_.picture, once, 5, kDriveBytes, 20);
+    const ConversionFigures often_on_full =
+        TimeConversion(full, settings_.picture, often, 5, kDriveBytes, 20);
+    const Series save_on_empty = OneSaveOf(once_on_empty, often_on_empty);
+    const Series save_on_full = OneSaveOf(once_on_full, often_on_full);
     PrintSeriesHeader("View V saved on a drive of 1 GB (PC_DRIVE_C_SIZE)");
-    PrintSeriesRow("whole run, the programs and samples only", AsSeries(saved_on_empty));
-    PrintSeriesRow(("whole run, and " + std::to_string(kFullDriveFiles) + " files more").c_str(),
-                   AsSeries(saved_on_full));
-    PrintSeriesRow("the save alone (saved less viewed), programs only", save_on_empty);
-    PrintSeriesRow("the save alone (saved less viewed), and the files", save_on_full);
+    PrintSeriesRow("whole run, one save, the programs and samples only", AsSeries(once_on_empty));
+    PrintSeriesRow(
+        ("whole run, one save, and " + std::to_string(kFullDriveFiles) + " files more").c_str(),
+        AsSeries(once_on_full));
+    PrintSeriesRow("one save of ten in a run, the programs only", save_on_empty);
+    PrintSeriesRow("one save of ten in a run, and the files", save_on_full);
     std::printf(
         "A whole run surveys the drive once, at the disk set-up's question about free space;\n"
-        "the save keeps that count up to date instead of walking the drive again.\n\n");
+        "a save keeps that count up to date instead of walking the drive again. One save of\n"
+        "ten: (a run with ten saves - a run with one) / 9, medians.\n\n");
     summary_.push_back(TimeRatioRow("a save on a drive of 50,000 files vs an empty one",
                                     save_on_full, save_on_empty, "empty drive", 2.0));
     std::error_code ignored;
