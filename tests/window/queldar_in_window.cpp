@@ -14,10 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kKeyTimeoutMs = 15000;  // generous: a sanitizer build under load is slow
-constexpr int kEndTimeoutMs = 10000;
 constexpr int kToolTimeoutMs = 10000;
-constexpr int kPhotographPauseMs = 50;
 constexpr int kSettlePauseMs = 1000;  // quiet long enough to tell the program waits
 
 std::string Describe(int x, int y, const Rgb& got, const Rgb& wanted) {

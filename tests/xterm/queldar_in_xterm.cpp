@@ -17,10 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kKeyTimeoutMs = 15000;  // generous: a sanitizer build under load is slow
-constexpr int kEndTimeoutMs = 10000;
-constexpr int kPhotographPauseMs = 50;
-
 // The program of that id, unless it has ended (a zombie has) or the id now names another.
 bool QueldarRuns(pid_t pid) {
     const fs::path proc = fs::path("/proc") / std::to_string(pid);
