@@ -36,8 +36,7 @@ void Console::SetTextView(int top, int bottom) {
 
 void Console::ClearScreen() {
     if (pc_.video.graphics()) {
-        pc_.video.ClearPixels();
-        for (int row = 1; row <= kRows; ++row) ClearRow(row, 1);
+        pc_.video.ClearScreen();
     } else {
         for (int row = view_top_; row <= view_bottom_; ++row) ClearRow(row, 1);
     }
@@ -98,10 +97,7 @@ void Console::NewLine() {
 }
 
 void Console::Scroll() {
-    for (int row = view_top_; row < view_bottom_; ++row)
-        for (int column = 0; column < kColumns; ++column)
-            pc_.video.SetCell(row - 1, column, pc_.video.cell(row, column));
-    ClearRow(view_bottom_, 1);
+    pc_.video.ScrollCellsUp(view_top_ - 1, view_bottom_ - 1);
 }
 
 void Console::ClearRow(int row, int from_column) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 
 #include "pc/codepage437.h"
@@ -13,8 +14,15 @@
 namespace pc {
 namespace {
 
-// In the order in which they stand in for each other: the tallest first.
-constexpr const char* kFontFiles[] = {"Uni2-VGA16.psf.gz", "Uni2-VGA14.psf.gz", "Uni2-VGA8.psf.gz"};
+// In the order in which they stand in for each other: the tallest first. Each is taken to be
+// as tall as its name says until it is read.
+struct FontFile {
+    const char* name;
+    int height;
+};
+constexpr FontFile kFontFiles[] = {
+    {"Uni2-VGA16.psf.gz", 16}, {"Uni2-VGA14.psf.gz", 14}, {"Uni2-VGA8.psf.gz", 8}};
+static_assert(std::size(kFontFiles) == CellGlyphs::kFontCount);
 
 bool IsBlank(char32_t character) {
     return character == 0 || character == U' ' || character == 0x00A0;
@@ -36,16 +44,27 @@ bool ScaledPixel(const ConsoleFont& font, int glyph, int x, int y, int cell_widt
 
 }  // namespace
 
-CellGlyphs::CellGlyphs(const std::string& fonts_directory) {
-    for (const char* name : kFontFiles) {
+CellGlyphs::CellGlyphs(const std::string& fonts_directory) : directory_(fonts_directory) {}
+
+const ConsoleFont* CellGlyphs::Font(size_t index) {
+    if (!tried_[index]) {
+        tried_[index] = true;
         std::string problem;
-        auto font = ConsoleFont::Load(fonts_directory + "/" + name, problem);
-        if (font) {
-            fonts_.push_back(std::move(*font));
-        } else {
-            problems_.push_back(problem);
-        }
+        fonts_[index] = ConsoleFont::Load(directory_ + "/" + kFontFiles[index].name, problem);
+        if (!fonts_[index]) problems_.push_back(problem);
     }
+    return fonts_[index] ? &*fonts_[index] : nullptr;
+}
+
+int CellGlyphs::fonts_loaded() {
+    int loaded = 0;
+    for (size_t index = 0; index < kFontCount; ++index) loaded += Font(index) ? 1 : 0;
+    return loaded;
+}
+
+const std::vector<std::string>& CellGlyphs::problems() {
+    fonts_loaded();
+    return problems_;
 }
 
 std::string CellGlyphs::FontsDirectory() {
@@ -72,18 +91,21 @@ const CellShape& CellGlyphs::Shape(uint8_t character, int cell_width, int cell_h
     return found->second;
 }
 
-CellShape CellGlyphs::Make(uint8_t character, int cell_width, int cell_height) const {
+CellShape CellGlyphs::Make(uint8_t character, int cell_width, int cell_height) {
     const char32_t unicode = Cp437ToUnicode(character);
     if (unicode == 0) return {};
 
-    // The cell's own font (the one as tall as the cell) first, then the others.
-    std::vector<const ConsoleFont*> order;
-    for (const auto& font : fonts_)
-        if (font.height() == cell_height) order.push_back(&font);
-    for (const auto& font : fonts_)
-        if (font.height() != cell_height) order.push_back(&font);
+    // The cell's own font (the one as tall as the cell) first, then the others: a font is
+    // read only when a character is looked for in it.
+    std::vector<size_t> order;
+    for (size_t index = 0; index < kFontCount; ++index)
+        if (kFontFiles[index].height == cell_height) order.push_back(index);
+    for (size_t index = 0; index < kFontCount; ++index)
+        if (kFontFiles[index].height != cell_height) order.push_back(index);
 
-    for (const ConsoleFont* font : order) {
+    for (size_t index : order) {
+        const ConsoleFont* font = Font(index);
+        if (!font) continue;
         const int glyph = font->GlyphIndex(unicode);
         if (glyph < 0) continue;
         CellShape shape{};

@@ -2,7 +2,7 @@
 // console fonts: 8 x 16 (Uni2-VGA16), 8 x 14 (Uni2-VGA14) and 4 x 8 (Uni2-VGA8 at half
 // width). A character that the cell's own font lacks is taken from another of the three,
 // scaled to the cell; one that none of them has, or any character when no font could be
-// read, is drawn as a box.
+// read, is drawn as a box. A font is read when it is first needed.
 #pragma once
 
 #include <array>
@@ -23,9 +23,10 @@ class CellGlyphs {
 public:
     static constexpr int kWidestCell = 8;
     static constexpr int kTallestCell = 16;
+    static constexpr size_t kFontCount = 3;
 
-    // Reads the three fonts from `fonts_directory`; a font that is missing or damaged is left
-    // out, with the reason in problems().
+    // The three fonts of `fonts_directory`; a font that is missing or damaged is left out,
+    // with the reason in problems().
     explicit CellGlyphs(const std::string& fonts_directory);
 
     // PC_CONSOLE_FONTS when set, otherwise where the build found the console fonts.
@@ -37,13 +38,17 @@ public:
     // The shape of `character` in a cell of the given size (width 1 .. 8, height 1 .. 16).
     const CellShape& Shape(uint8_t character, int cell_width, int cell_height);
 
-    int fonts_loaded() const { return static_cast<int>(fonts_.size()); }
-    const std::vector<std::string>& problems() const { return problems_; }
+    // Both read every font that has not been read yet.
+    int fonts_loaded();
+    const std::vector<std::string>& problems();
 
 private:
-    CellShape Make(uint8_t character, int cell_width, int cell_height) const;
+    CellShape Make(uint8_t character, int cell_width, int cell_height);
+    const ConsoleFont* Font(size_t index);  // read the first time; null when it cannot be
 
-    std::vector<ConsoleFont> fonts_;
+    std::string directory_;
+    std::array<std::optional<ConsoleFont>, kFontCount> fonts_;
+    std::array<bool, kFontCount> tried_{};
     std::vector<std::string> problems_;
     std::map<std::array<int, 3>, CellShape> shapes_;  // (width, height, character)
 };

@@ -1,8 +1,10 @@
 // The 80 x 25 text cells of the B800 buffer: a character and an attribute byte each.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 
 namespace pc {
 
@@ -21,6 +23,15 @@ public:
     void Clear() { cells_.fill(TextCell{}); }
     TextCell at(int row, int column) const { return cells_.at(row * kColumns + column); }
     TextCell& at(int row, int column) { return cells_.at(row * kColumns + column); }
+
+    // Rows top+1 .. bottom (0-based) move up one row and row bottom is left blank.
+    void ScrollUp(int top, int bottom) {
+        if (top < 0 || bottom >= kRows || top > bottom) throw std::out_of_range("text rows");
+        const auto first = cells_.begin() + top * kColumns;
+        const auto last = cells_.begin() + (bottom + 1) * kColumns;
+        std::copy(first + kColumns, last, first);
+        std::fill(last - kColumns, last, TextCell{});
+    }
 
     // B800:offset, two bytes per cell, character first; 0 beyond the last cell.
     uint8_t Byte(uint16_t offset) const {

@@ -133,6 +133,24 @@ void VideoCard::SetCell(int row, int column, TextCell cell) {
     if (graphics()) DrawCellGlyph(row, column);
 }
 
+void VideoCard::ScrollCellsUp(int top, int bottom) {
+    cells_.ScrollUp(top, bottom);
+    ++picture_generation_;
+    if (!graphics()) return;
+    for (int row = top; row <= bottom; ++row)
+        for (int column = 0; column < kTextColumns; ++column) DrawCellGlyph(row, column);
+}
+
+void VideoCard::ClearScreen() {
+    ClearPixels();
+    cells_.Clear();
+    ++picture_generation_;
+    // Blank cells drawn on cleared pixels change nothing, unless the fonts give a space ink.
+    if (glyphs_->DrawsNothing(*this, TextCell{}.character)) return;
+    for (int row = 0; row < kTextRows; ++row)
+        for (int column = 0; column < kTextColumns; ++column) DrawCellGlyph(row, column);
+}
+
 void VideoCard::DrawCellGlyph(int row, int column) {
     const TextCell c = cells_.at(row, column);
     glyphs_->Draw(*this, row, column, c.character, c.attribute & 0x0F);

@@ -120,6 +120,12 @@ public:
     // Text cells (the B800 text buffer). Writing a cell in a graphics mode also draws its glyph.
     TextCell cell(int row, int column) const { return cells_.at(row, column); }  // 0-based
     void SetCell(int row, int column, TextCell cell);
+    // The teletype's scroll of rows top .. bottom (0-based): each row takes the cells of the
+    // one below, the bottom row is blanked, and in a graphics mode every cell of them is drawn
+    // again, just as writing each cell would.
+    void ScrollCellsUp(int top, int bottom);
+    // Blanks every cell and every pixel, as a clear screen does in a graphics mode.
+    void ClearScreen();
     uint8_t ReadTextByte(uint16_t offset) const override { return cells_.Byte(offset); }
     void WriteTextByte(uint16_t offset, uint8_t value) override;
 

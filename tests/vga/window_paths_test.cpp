@@ -1,6 +1,7 @@
 // The card's two ways to the same pixels must agree: the processor's inline way through
 // Memory and the register-by-register window of the card, glyph rows and single pixels, and
-// the chunky copy of the screen and the pixels one by one.
+// the chunky copy of the screen and the pixels one by one, and the scroll and clear of the
+// text cells and the cells written one by one.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -221,6 +222,55 @@ TEST(WindowPathsTest, AModeSetClearsWhatTheWindowWrote) {
     EXPECT_EQ(card.PixelAttribute(0, 0), 15);
     ASSERT_TRUE(card.SetMode(12));
     EXPECT_EQ(card.PixelAttribute(0, 0), 0);
+}
+
+// Characters of every colour over the screen, the picture left showing between them.
+void WriteCells(VideoCard& card) {
+    const uint8_t characters[] = {'A', 0xDB, 'g', 0xC4, ' ', 0xB3, '~', 0x01};
+    int n = 0;
+    for (int row = 0; row < VideoCard::kTextRows; row += 2)
+        for (int column = row % 3; column < VideoCard::kTextColumns; column += 3, ++n)
+            card.SetCell(row, column, {characters[n % 8], static_cast<uint8_t>(n % 16)});
+}
+
+void ExpectSameCells(const VideoCard& a, const VideoCard& b, const std::string& what) {
+    for (int row = 0; row < VideoCard::kTextRows; ++row)
+        for (int column = 0; column < VideoCard::kTextColumns; ++column)
+            ASSERT_EQ(a.cell(row, column), b.cell(row, column))
+                << what << " cell " << row << "," << column;
+}
+
+TEST(WindowPathsTest, AScrollAndAClearDrawWhatWritingEachCellDraws) {
+    struct Rows {
+        int top, bottom;
+    };
+    for (int mode : {0, 9, 12, 13}) {
+        for (const Rows rows : {Rows{0, 24}, Rows{3, 20}, Rows{24, 24}}) {
+            const std::string what = "mode " + std::to_string(mode) + " rows " +
+                                     std::to_string(rows.top) + ".." + std::to_string(rows.bottom);
+            VideoCard scrolled, written;
+            for (VideoCard* card : {&scrolled, &written}) {
+                ASSERT_TRUE(card->SetMode(mode));
+                Scatter(*card, 7);
+                WriteCells(*card);
+            }
+            scrolled.ScrollCellsUp(rows.top, rows.bottom);
+            for (int row = rows.top; row <= rows.bottom; ++row)
+                for (int column = 0; column < VideoCard::kTextColumns; ++column)
+                    written.SetCell(row, column,
+                                    row < rows.bottom ? written.cell(row + 1, column) : TextCell{});
+            ExpectSameCells(scrolled, written, what);
+            ExpectSamePixels(scrolled, written, what);
+
+            scrolled.ClearScreen();
+            written.ClearPixels();
+            for (int row = 0; row < VideoCard::kTextRows; ++row)
+                for (int column = 0; column < VideoCard::kTextColumns; ++column)
+                    written.SetCell(row, column, TextCell{});
+            ExpectSameCells(scrolled, written, what + ", cleared");
+            ExpectSamePixels(scrolled, written, what + ", cleared");
+        }
+    }
 }
 
 }  // namespace
