@@ -7,10 +7,30 @@
 
 #include "pc/display/scripted/scripted_display.h"
 #include "pc/display/shared/display_module.h"
+#include "pc/display/shared/module_display.h"
 #include "pc/display/terminal/terminal_display.h"
+#include "pc/errors.h"
 
 namespace pc {
 namespace {
+
+constexpr int kBreakStatus = 130;  // 128 + SIGINT, as a shell reports Ctrl-C
+
+// A module's display as the PC sees displays: the break it reports is thrown here, on the
+// program's side of the boundary.
+class LoadedDisplay final : public Display {
+public:
+    explicit LoadedDisplay(ModuleDisplay* display) : display_(display) {}
+
+    void Present(const Frame& frame) override { display_->Present(frame); }
+    void ReadKeys(KeySink& keys) override {
+        if (!display_->ReadKeys(keys)) throw BreakRequested(kBreakStatus);
+    }
+    void Finish(const Frame& frame) override { display_->Finish(frame); }
+
+private:
+    std::unique_ptr<ModuleDisplay> display_;
+};
 
 bool EnvironmentHas(const char* name) {
     const char* value = std::getenv(name);
@@ -30,10 +50,14 @@ std::unique_ptr<Display> MakeWindowDisplay(std::string& problem) {
         problem = "the window display cannot start: " + why;
         return nullptr;
     }
-    using Make = Display* (*)(std::string*);
-    std::unique_ptr<Display> display(reinterpret_cast<Make>(entry)(&why));
-    if (!display) problem = "the window display cannot start: " + why;
-    return display;
+    using Make = ModuleDisplay* (*)(char*, size_t);
+    char reason[kModuleProblemSize] = "";
+    ModuleDisplay* display = reinterpret_cast<Make>(entry)(reason, sizeof reason);
+    if (!display) {
+        problem = std::string("the window display cannot start: ") + reason;
+        return nullptr;
+    }
+    return std::make_unique<LoadedDisplay>(display);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ ChafaPictureEncoder::~ChafaPictureEncoder() {
     delete chafa_;
 }
 
-bool ChafaPictureEncoder::EnvironmentSays(GraphicsProtocol protocol) const {
+bool ChafaPictureEncoder::EnvironmentSays(GraphicsProtocol protocol) const noexcept {
     switch (protocol) {
         case GraphicsProtocol::Sixel:
             return chafa_term_info_have_seq(chafa_->detected, CHAFA_TERM_SEQ_BEGIN_SIXELS);
@@ -82,7 +82,8 @@ bool ChafaPictureEncoder::EnvironmentSays(GraphicsProtocol protocol) const {
 }
 
 std::string ChafaPictureEncoder::Encode(const Frame& frame, const PictureBox& box,
-                                        const TerminalSize& size, GraphicsProtocol protocol) {
+                                        const TerminalSize& size,
+                                        GraphicsProtocol protocol) noexcept {
     const ModeGeometry mode = frame.geometry;
     if (mode.width <= 0 || mode.height <= 0 || !frame.has_pixels()) return {};
     // Already the canvas's pixels: the encoder lays them out without resampling.
@@ -139,6 +140,6 @@ std::string ChafaPictureEncoder::Encode(const Frame& frame, const PictureBox& bo
 }  // namespace pc
 
 extern "C" __attribute__((visibility("default"))) pc::PictureEncoder*
-queldar_make_picture_encoder() {
+queldar_make_picture_encoder() noexcept {
     return new pc::ChafaPictureEncoder;
 }

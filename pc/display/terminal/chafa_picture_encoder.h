@@ -12,9 +12,9 @@ public:
     ChafaPictureEncoder(const ChafaPictureEncoder&) = delete;
     ChafaPictureEncoder& operator=(const ChafaPictureEncoder&) = delete;
 
-    bool EnvironmentSays(GraphicsProtocol protocol) const override;
+    bool EnvironmentSays(GraphicsProtocol protocol) const noexcept override;
     std::string Encode(const Frame& frame, const PictureBox& box, const TerminalSize& size,
-                       GraphicsProtocol protocol) override;
+                       GraphicsProtocol protocol) noexcept override;
 
 private:
     struct Chafa;

@@ -61,5 +61,9 @@ private:
 
 }  // namespace pc
 
-// The module's entry: the window display as a Display, or nullptr with `problem` set.
-extern "C" pc::Display* queldar_make_window_display(std::string* problem);
+// The module's entry: the window display, or nullptr with the reason in `problem`.
+namespace pc {
+class ModuleDisplay;
+}
+extern "C" pc::ModuleDisplay* queldar_make_window_display(char* problem,
+                                                          size_t problem_size) noexcept;
