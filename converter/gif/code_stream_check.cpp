@@ -9,12 +9,17 @@ constexpr uint32_t kFirstMadeCode = 18;
 constexpr uint32_t kTableSize = 4096;
 constexpr int kClearAtCodeNumber = 4080;
 
-// The width of the n-th code after a clear code (n from 1).
-int WidthOfCodeNumber(int n) {
-    int width = 5;
-    for (int last = 15; n > last && width < 12; last = 2 * last + 17) ++width;
-    return width;
-}
+// The width of the n-th code after a clear code (n from 1), looked up: it is asked for at
+// every code.
+constexpr std::array<uint8_t, kClearAtCodeNumber + 1> kWidthOfCodeNumber = [] {
+    std::array<uint8_t, kClearAtCodeNumber + 1> widths{};
+    for (int n = 0; n <= kClearAtCodeNumber; ++n) {
+        int width = 5;
+        for (int last = 15; n > last && width < 12; last = 2 * last + 17) ++width;
+        widths[static_cast<size_t>(n)] = static_cast<uint8_t>(width);
+    }
+    return widths;
+}();
 
 }  // namespace
 
@@ -22,7 +27,7 @@ int CodeStreamCheck::WidthOfNextCode() const {
     if (codes_since_clear_ < 0) return 5;
     // The end code keeps the width of the last data code.
     if (pixels_ == expected_pixels_) return last_width_;
-    return WidthOfCodeNumber(codes_since_clear_ + 1);
+    return kWidthOfCodeNumber[static_cast<size_t>(codes_since_clear_ + 1)];
 }
 
 void CodeStreamCheck::Take(const uint8_t* bytes, size_t count) {
@@ -33,19 +38,18 @@ void CodeStreamCheck::Take(const uint8_t* bytes, size_t count) {
         }
         bits_ |= static_cast<uint32_t>(bytes[i]) << bit_count_;
         bit_count_ += 8;
-        while (!ended_ && !broken_ && bit_count_ >= WidthOfNextCode()) {
-            const int width = WidthOfNextCode();
+        for (int width = WidthOfNextCode(); !ended_ && !broken_ && bit_count_ >= width;
+             width = WidthOfNextCode()) {
             const uint32_t code = bits_ & ((1u << width) - 1);
             bits_ >>= width;
             bit_count_ -= width;
-            TakeCode(code);
+            TakeCode(code, width);
         }
         if (ended_ && bits_ != 0) broken_ = true;  // fill bits must be zero
     }
 }
 
-void CodeStreamCheck::TakeCode(uint32_t code) {
-    const int width = WidthOfNextCode();
+void CodeStreamCheck::TakeCode(uint32_t code, int width) {
     if (codes_since_clear_ < 0) {
         broken_ = code != kClearCode;
         codes_since_clear_ = 0;

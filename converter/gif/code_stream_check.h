@@ -18,7 +18,7 @@ public:
     bool Whole() const { return ended_ && !broken_; }
 
 private:
-    void TakeCode(uint32_t code);
+    void TakeCode(uint32_t code, int width);  // `width`: the bits it was read with
     int WidthOfNextCode() const;
 
     uint64_t expected_pixels_;
