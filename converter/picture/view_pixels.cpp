@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "converter/picture/unpack_picture.h"
@@ -54,6 +55,12 @@ std::vector<uint8_t> ViewPixels(const uint8_t* bitmap, const BlockMapping& mappi
     // once in a 64-bit word (a column holds at most 4), then summed over the block's columns.
     std::array<uint64_t, kBitmapRowBytes> eight_columns{};
     std::array<uint8_t, kBitmapRowBytes * 8> column_whites{};
+    // The VGA view's blocks are the bitmap's column pairs in order: four pixels from each
+    // word, with the lowest byte lane the leftmost column.
+    const bool pairs_in_order = std::endian::native == std::endian::little &&
+                                mapping.block_width == 2 &&
+                                mapping.column_scale == 2 * mapping.column_divisor &&
+                                mapping.screen_columns * 2 == kBitmapRowBytes * 8;
     for (int r = 0; r < mapping.screen_rows; ++r) {
         const uint32_t y0 = FirstSourceRow(mapping, static_cast<uint32_t>(r));
         eight_columns.fill(0);
@@ -64,6 +71,18 @@ std::vector<uint8_t> ViewPixels(const uint8_t* bitmap, const BlockMapping& mappi
                 std::memcpy(&whites, kWhiteBytes.of[row[i]].data(), sizeof whites);
                 eight_columns[i] += whites;
             }
+        }
+        if (pairs_in_order) {
+            for (int i = 0; i < kBitmapRowBytes; ++i, out += 4) {
+                // Each even byte lane takes the sum of its pair, then the four move together.
+                uint64_t sums = eight_columns[i];
+                sums = (sums + (sums >> 8)) & 0x00FF00FF00FF00FFu;
+                sums = (sums | (sums >> 8)) & 0x0000FFFF0000FFFFu;
+                sums = (sums | (sums >> 16)) & 0x00000000FFFFFFFFu;
+                const auto four = static_cast<uint32_t>(sums);
+                std::memcpy(out, &four, sizeof four);
+            }
+            continue;
         }
         std::memcpy(column_whites.data(), eight_columns.data(), column_whites.size());
         if (mapping.block_width == 2) {  // the 16-colour views, worth a loop of their own
