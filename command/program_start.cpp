@@ -1,9 +1,7 @@
 #include "command/program_start.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <optional>
 
 #include "command/messages.h"
@@ -27,17 +25,6 @@ std::vector<std::string> ProgramNames(const std::string& name) {
     return {};
 }
 
-// The child's exit status; a program ended by a signal counts as a failure of its own.
-int WaitFor(pid_t child) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return kCommandFailed;
-    }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return kSignalledBase + WTERMSIG(status);
-    return kCommandFailed;
-}
-
 }  // namespace
 
 std::optional<int> StartProgram(pc::dos::Dos& dos, const std::string& name,
@@ -56,12 +43,9 @@ std::optional<int> StartProgram(pc::dos::Dos& dos, const std::string& name,
     std::vector<std::string> words = arguments;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, program->c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        Say(name + " could not be started.");
-        return kCommandFailed;
-    }
-    return WaitFor(child);
+    execve(program->c_str(), argv.data(), environ);
+    Say(name + " could not be started.");
+    return kCommandFailed;
 }
 
 }  // namespace command

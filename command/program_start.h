@@ -1,5 +1,8 @@
 // Starting a program: NAME runs NAME.COM, or else NAME.EXE, as DOS finds it (the current
-// directory unless NAME holds a drive or path), and the command processor waits for it.
+// directory unless NAME holds a drive or path). The program is the last thing the command
+// processor does for its one line, so the program takes the processor's place, as a shell
+// runs the sole command of its -c: one process start fewer per program run, and the program's
+// status is the processor's.
 #pragma once
 
 #include <optional>
@@ -15,12 +18,9 @@ namespace command {
 // The exit status of a command that ran no program because there is none of that name, or
 // that failed with a message of its own.
 constexpr int kCommandFailed = 1;
-// A program ended by signal N: 128 + N, as a shell tells it.
-constexpr int kSignalledBase = 128;
-
-// Runs the program with the rest of the line's words as its arguments and waits for it.
-// Returns its exit status (kCommandFailed when it could not be started), or nothing when
-// there is no such program.
+// Replaces this process with the program, the rest of the line's words its arguments.
+// Returns only when it cannot: kCommandFailed, with a message, when the program could not
+// be started, or nothing when there is no such program.
 std::optional<int> StartProgram(pc::dos::Dos& dos, const std::string& name,
                                 const std::vector<std::string>& arguments);
 

@@ -22,6 +22,8 @@ extern char** environ;
 namespace queldar {
 namespace {
 
+constexpr int kSignalledBase = 128;
+
 // This program's environment with the PC's drive settings in place of its own.
 std::vector<std::string> ChildEnvironment(
     const std::vector<std::pair<std::string, std::string>>& settings) {
@@ -116,7 +118,8 @@ int FileServices::RunCommand(std::string_view line) {
     pc_.Refresh();
     if (!waited) return kCommandNotFinished;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return kCommandNotFinished;  // the command processor itself was ended by a signal
+    if (WIFSIGNALED(status)) return kSignalledBase + WTERMSIG(status);  // as a shell tells it
+    return kCommandNotFinished;
 }
 
 }  // namespace queldar

@@ -151,6 +151,16 @@ TEST_F(CommandProcessor, StartsAProgramAndWaitsForIt) {
     EXPECT_EQ(Text(disk / "which.txt"), "com\n");
 }
 
+// The program takes the command processor's place: one process start fewer per save, and
+// the program's status, or the signal that ended it, is the command's.
+TEST_F(CommandProcessor, AProgramTakesItsPlace) {
+    WriteScript(disk / "X.EXE", "echo $PPID > parent.txt\nexit 3\n");
+    EXPECT_EQ(Run("x").status, 3);
+    EXPECT_EQ(Text(disk / "parent.txt"), std::to_string(getpid()) + "\n");
+    WriteScript(disk / "X.EXE", "kill -TERM $$\n");
+    EXPECT_EQ(Run("x").status, 128 + SIGTERM);
+}
+
 TEST_F(CommandProcessor, RunsTheEncoderAsTheGifWriterDoes) {
     const std::string encoder = test_support::BuiltProgram("QUELDAR_ZANDOKH");
     if (encoder.empty() || !std::filesystem::exists(encoder)) GTEST_SKIP() << "no encoder built";
