@@ -89,6 +89,8 @@ int UsableProcessors() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whole lines: the progress notes on standard error never land inside a table's line.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments)) {
         std::fprintf(stderr,
