@@ -41,9 +41,13 @@ private:
 }  // namespace
 
 std::vector<uint8_t> InMemoryCoder::Encode(std::span<const uint8_t> pixels) {
-    std::vector<uint8_t> stream;
-    stream.reserve(pixels.size() / 2);
     SpanSource source(pixels);
+    return Encode(source, pixels.size());
+}
+
+std::vector<uint8_t> InMemoryCoder::Encode(encoder::ByteSource& source, size_t count) {
+    std::vector<uint8_t> stream;
+    stream.reserve(count / 2);
     VectorSink sink(stream);
     pc::DosMemory dos_memory;  // a fresh allocator: the table block is taken anew each time
     if (encoder::Encode(source, sink, dos_memory) != encoder::EncodeOutcome::kComplete)

@@ -12,6 +12,7 @@
 #include "converter/picture/memory_image_framing.h"
 #include "converter/picture/palettes.h"
 #include "converter/picture/unpack_picture.h"
+#include "encoder/byte_streams.h"
 
 namespace queldar::cli {
 namespace {
@@ -39,13 +40,33 @@ struct PixelBytes {
 };
 constexpr PixelBytes kPixelBytes;
 
-// One byte per pixel, 1 for black, as the two-colour table has it.
-std::vector<uint8_t> PagePixels(const uint8_t* bitmap) {
-    std::vector<uint8_t> pixels(size_t{kPageWidth} * kBitmapRows);
-    for (size_t i = 0; i < kBitmapBytes; ++i)
-        std::memcpy(pixels.data() + 8 * i, kPixelBytes.of[bitmap[i]].data(), 8);
-    return pixels;
-}
+// The page's pixels one byte each, 1 for black, as the two-colour table has it: made from
+// the bitmap as the coder reads them, so that the 414,720 of them are never held at once.
+class PagePixels final : public encoder::ByteSource {
+public:
+    explicit PagePixels(const uint8_t* bitmap) : bitmap_(bitmap) {}
+    static constexpr size_t kCount = size_t{kPageWidth} * kBitmapRows;
+
+    bool Read(uint8_t* buffer, uint16_t count, uint16_t& bytes_read) override {
+        size_t made = 0;
+        while (made < count && next_ < kCount) {
+            const uint8_t* eight = kPixelBytes.of[bitmap_[next_ / 8]].data();
+            if (next_ % 8 == 0 && count - made >= 8) {
+                std::memcpy(buffer + made, eight, 8);
+                made += 8;
+                next_ += 8;
+            } else {
+                buffer[made++] = eight[next_++ % 8];
+            }
+        }
+        bytes_read = static_cast<uint16_t>(made);
+        return true;
+    }
+
+private:
+    const uint8_t* bitmap_;
+    size_t next_ = 0;  // the next pixel to make
+};
 
 }  // namespace
 
@@ -75,7 +96,8 @@ ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_siz
             break;
         }
         case OutputKind::FullGif: {
-            const std::vector<uint8_t> stream = coder.Encode(PagePixels(bitmap.data()));
+            PagePixels pixels(bitmap.data());
+            const std::vector<uint8_t> stream = coder.Encode(pixels, PagePixels::kCount);
             converted.outputs.push_back(
                 {"gif",
                  FrameGif(TwoColourGifHeader(kPageWidth, kBitmapRows), stream, kPlainGifTail)});
