@@ -1,9 +1,12 @@
-// A fixed-size array of zeroed elements whose pages the host maps only when first touched: a
-// large calloc is served by fresh zero pages, so memory a run never uses costs it nothing.
+// A fixed-size array of zeroed elements whose pages the host maps only when first touched:
+// the memory comes straight from the kernel as fresh zero pages (never cleared here), so
+// memory a run never uses costs it nothing, however small the array.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -15,10 +18,7 @@ class ZeroedBuffer {
     static_assert(std::is_trivial_v<T>);
 
 public:
-    explicit ZeroedBuffer(size_t count)
-        : data_(static_cast<T*>(std::calloc(count, sizeof(T)))), size_(count) {
-        if (!data_) throw std::bad_alloc();
-    }
+    explicit ZeroedBuffer(size_t count) : data_(Map(count), Unmap{Bytes(count)}), size_(count) {}
 
     T* data() { return data_.get(); }
     const T* data() const { return data_.get(); }
@@ -27,10 +27,21 @@ public:
     const T& operator[](size_t i) const { return data_.get()[i]; }
 
 private:
-    struct Free {
-        void operator()(T* p) const { std::free(p); }
+    static size_t Bytes(size_t count) {
+        if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        return count == 0 ? 1 : count * sizeof(T);
+    }
+    static T* Map(size_t count) {
+        void* pages =
+            mmap(nullptr, Bytes(count), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<T*>(pages);
+    }
+    struct Unmap {
+        size_t bytes;
+        void operator()(T* p) const { munmap(p, bytes); }
     };
-    std::unique_ptr<T, Free> data_;
+    std::unique_ptr<T, Unmap> data_;
     size_t size_;
 };
 

@@ -1,6 +1,5 @@
 #include "converter/machine/program_services.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "converter/machine/error_numbers.h"
@@ -28,16 +27,20 @@ WordTable ProgramServices::ReserveWordTable(int upper_index) {
 void ProgramServices::ZeroWords(const WordTable& table) {
     const uint32_t bytes = (static_cast<uint32_t>(table.upper_index) + 1) * 2;
     if (uint8_t* plain = pc_.memory.PlainBlock(table.segment, 0, bytes)) {
-        // Only the bytes that are not zero yet are written: pages of the PC's memory that the
-        // host has never mapped stay unmapped until the program fills the table.
-        uint32_t i = 0;
-        for (; i + 8 <= bytes; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, plain + i, sizeof word);
-            if (word != 0) std::memset(plain + i, 0, sizeof word);
+        // Only stretches that are not all zero yet are written: pages of the PC's memory that
+        // the host has never mapped stay unmapped until the program fills the table. The test
+        // takes eight words a step.
+        constexpr uint32_t kStretch = 64;
+        uint32_t at = 0;
+        for (; at + kStretch <= bytes; at += kStretch) {
+            uint64_t words[kStretch / 8];
+            std::memcpy(words, plain + at, kStretch);
+            const uint64_t any = (words[0] | words[1]) | (words[2] | words[3]) |
+                                 (words[4] | words[5]) | (words[6] | words[7]);
+            if (any != 0) std::memset(plain + at, 0, kStretch);
         }
-        for (; i < bytes; ++i)
-            if (plain[i] != 0) plain[i] = 0;
+        for (; at < bytes; ++at)
+            if (plain[at] != 0) plain[at] = 0;
         return;
     }
     for (uint32_t i = 0; i < bytes; ++i)
