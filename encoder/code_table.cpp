@@ -1,8 +1,6 @@
 #include "encoder/code_table.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 namespace encoder {
 namespace {
@@ -13,20 +11,14 @@ static_assert(CodeTable::kEntries == 1u << 12, "Index puts the pixel above 12 bi
 
 }  // namespace
 
-// calloc, not new[] and a clearing loop: a block this large comes from the system already
-// zero, so the pages of columns a picture never uses are never touched.
-CodeTable::CodeTable() : children_(static_cast<uint16_t*>(std::calloc(kRootCodes, kColumnBytes))) {
-    if (!children_) throw std::bad_alloc();
-}
-
-void CodeTable::Free::operator()(uint16_t* block) const {
-    std::free(block);
-}
+// Fresh zero pages, not new[] and a clearing loop: the pages of columns a picture never uses
+// are never touched.
+CodeTable::CodeTable() : children_(size_t{kRootCodes} * kEntries) {}
 
 void CodeTable::Reset() {
     for (uint16_t pixel = 0; pixel < kRootCodes; ++pixel)
         if (used_columns_ & (1u << pixel))
-            std::memset(children_.get() + Index(0, static_cast<uint8_t>(pixel)), 0, kColumnBytes);
+            std::memset(children_.data() + Index(0, static_cast<uint8_t>(pixel)), 0, kColumnBytes);
     used_columns_ = 0;
 }
 

@@ -8,7 +8,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+
+#include "pc/zeroed_buffer.h"
 
 namespace encoder {
 
@@ -37,17 +38,14 @@ public:
 
     // For a loop that looks strings up itself: the child of `parent` by `pixel` is at
     // Index(parent, pixel).
-    const uint16_t* data() const { return children_.get(); }
+    const uint16_t* data() const { return children_.data(); }
     static uint32_t Index(uint16_t parent, uint8_t pixel) {
         return (uint32_t{pixel} << 12) | parent;
     }
 
 private:
-    struct Free {
-        void operator()(uint16_t* block) const;
-    };
     // 128 KiB, all zero at first; a reset clears only the columns written since the last.
-    std::unique_ptr<uint16_t[], Free> children_;
+    pc::ZeroedBuffer<uint16_t> children_;
     uint16_t used_columns_ = 0;  // bit p: column p holds children
 };
 
