@@ -19,13 +19,47 @@ namespace {
 
 constexpr int kPageWidth = kBitmapRowBytes * 8;
 
+// A view's saved pixels, made a row at a time as the coder reads them.
+class SavedPixelSource final : public encoder::ByteSource {
+public:
+    SavedPixelSource(const uint8_t* bitmap, View view)
+        : rows_(bitmap, view), row_(rows_.area().picture_width) {}
+    size_t count() const {
+        return size_t{rows_.area().picture_width} * rows_.area().picture_height;
+    }
+
+    bool Read(uint8_t* buffer, uint16_t count, uint16_t& bytes_read) override {
+        size_t made = 0;
+        while (made < count) {
+            if (taken_ == row_.size()) {
+                if (next_row_ == rows_.area().picture_height) break;
+                rows_.Row(next_row_++, row_.data());
+                taken_ = 0;
+            }
+            const size_t n = std::min<size_t>(count - made, row_.size() - taken_);
+            std::memcpy(buffer + made, row_.data() + taken_, n);
+            made += n;
+            taken_ += n;
+        }
+        bytes_read = static_cast<uint16_t>(made);
+        return true;
+    }
+
+private:
+    SavedRows rows_;
+    std::vector<uint8_t> row_;
+    size_t taken_ = row_.size();  // of the row in row_, all of it before the first
+    int next_row_ = 0;
+};
+
 std::vector<uint8_t> ViewGif(const uint8_t* bitmap, const ConversionRequest& request,
                              InMemoryCoder& coder) {
     const SavedArea area = SavedAreaOf(request.view);
     const auto header =
         BuildGifHeader(SavedPalette(request.view, request.ega_palette), area.screen_width,
                        area.screen_height, area.picture_width, area.picture_height);
-    const std::vector<uint8_t> stream = coder.Encode(SavedPixels(bitmap, request.view));
+    SavedPixelSource pixels(bitmap, request.view);
+    const std::vector<uint8_t> stream = coder.Encode(pixels, pixels.count());
     return FrameGif(header, stream, kSavedGifTail);
 }
 

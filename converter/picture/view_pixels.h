@@ -4,8 +4,11 @@
 // line saves them as they are.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "converter/picture/unpack_picture.h"
 
 namespace queldar {
 
@@ -44,6 +47,22 @@ std::vector<uint16_t> ColumnTable(const BlockMapping& mapping);
 // the 51,840 bytes of the picture, 72 per row, the leftmost pixel in bit 7, 1 for black.
 std::vector<uint8_t> ViewPixels(const uint8_t* bitmap, const BlockMapping& mapping);
 
+// The same one row at a time, for a caller that need not hold them all.
+class ViewRows {
+public:
+    ViewRows(const uint8_t* bitmap, const BlockMapping& mapping);
+    // The screen_columns colour indices of row r (0 .. screen_rows - 1) into `out`.
+    void Row(int r, uint8_t* out);
+
+private:
+    const uint8_t* bitmap_;
+    const BlockMapping& mapping_;
+    std::vector<uint16_t> columns_;
+    bool pairs_in_order_;
+    std::array<uint64_t, kBitmapRowBytes> eight_columns_{};
+    std::array<uint8_t, kBitmapRowBytes * 8> column_whites_{};
+};
+
 // What a save of the view writes: the logical screen and the saved part of it from the top
 // left. The XVGA view saves 384 columns of which 360 are drawn; the rest stay black.
 struct SavedArea {
@@ -54,5 +73,19 @@ SavedArea SavedAreaOf(View view);
 
 // The saved pixels of the view: the drawn ones, widened with black to the saved width.
 std::vector<uint8_t> SavedPixels(const uint8_t* bitmap, View view);
+
+// The same one row at a time.
+class SavedRows {
+public:
+    SavedRows(const uint8_t* bitmap, View view);
+    const SavedArea& area() const { return area_; }
+    // The picture_width colour indices of row r (0 .. picture_height - 1) into `out`.
+    void Row(int r, uint8_t* out);
+
+private:
+    SavedArea area_;
+    int drawn_columns_;
+    ViewRows rows_;
+};
 
 }  // namespace queldar
