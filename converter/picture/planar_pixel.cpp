@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "pc/pc.h"
 
@@ -36,10 +37,12 @@ void WritePlaneByte(pc::Pc& pc, uint16_t offset, uint8_t mask, uint8_t value) {
 
 }  // namespace
 
-void PlanarPixels(pc::Pc& pc, const uint8_t* colours, int columns, int rows) {
+void PlanarPixels(pc::Pc& pc, int columns, int rows, const RowMaker& make_row) {
     const int count = columns * rows;
     if (count <= 0 || columns > 8 * kPlanarRowBytes) return;
-    PlanarPixel(pc, 0, 0, colours[0]);
+    std::vector<uint8_t> row_colours(static_cast<size_t>(columns));
+    make_row(0, row_colours.data());
+    PlanarPixel(pc, 0, 0, row_colours[0]);
     if (count == 1) return;
     const int last = count - 1;
     const int row_bytes = (columns + 7) / 8;
@@ -49,7 +52,8 @@ void PlanarPixels(pc::Pc& pc, const uint8_t* colours, int columns, int rows) {
     std::array<std::array<uint8_t, kPlanarRowBytes>, 4> planes;
     std::array<uint8_t, kPlanarRowBytes> masks;
     for (int r = 0; r < rows; ++r) {
-        const uint8_t* row = colours + r * columns;
+        if (r > 0) make_row(r, row_colours.data());
+        const uint8_t* row = row_colours.data();
         for (int i = 0; i < row_bytes; ++i) {
             const int in_byte = std::min(8, columns - 8 * i);
             uint64_t eight = 0;  // the byte's pixels, the leftmost in the low byte
@@ -83,7 +87,13 @@ void PlanarPixels(pc::Pc& pc, const uint8_t* colours, int columns, int rows) {
     }
     pc.video.OutWord(kSequencer, IndexAndValue(kMapMaskIndex, kAllPlanes));
     PlanarPixel(pc, static_cast<int16_t>(last % columns), static_cast<int16_t>(last / columns),
-                colours[last]);
+                row_colours[static_cast<size_t>(last % columns)]);
+}
+
+void PlanarPixels(pc::Pc& pc, const uint8_t* colours, int columns, int rows) {
+    PlanarPixels(pc, columns, rows, [&](int r, uint8_t* out) {
+        std::memcpy(out, colours + static_cast<size_t>(r) * columns, static_cast<size_t>(columns));
+    });
 }
 
 void PlanarPixel(pc::Pc& pc, const int16_t& x, const int16_t& y, const int16_t& colour) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace pc {
 struct Pc;
@@ -23,5 +24,10 @@ void PlanarPixel(pc::Pc& pc, const int16_t& x, const int16_t& y, const int16_t& 
 // for each pixel in that order leaves them. The first and the last pixel go through
 // PlanarPixel; the pixels between are written a plane byte at a time.
 void PlanarPixels(pc::Pc& pc, const uint8_t* colours, int columns, int rows);
+
+// The same with the colours made a row at a time: `make_row(r, out)` puts row r's `columns`
+// colours into `out`, each row once, in order.
+using RowMaker = std::function<void(int row, uint8_t* out)>;
+void PlanarPixels(pc::Pc& pc, int columns, int rows, const RowMaker& make_row);
 
 }  // namespace queldar
