@@ -93,7 +93,9 @@ const CellShape& CellGlyphs::Shape(uint8_t character, int cell_width, int cell_h
 
 CellShape CellGlyphs::Make(uint8_t character, int cell_width, int cell_height) {
     const char32_t unicode = Cp437ToUnicode(character);
-    if (unicode == 0) return {};
+    // A blank is blank in every font: no font is read for it, so a screen cleared in a
+    // graphics mode does not read them.
+    if (unicode == 0 || IsBlank(unicode)) return {};
 
     // The cell's own font (the one as tall as the cell) first, then the others: a font is
     // read only when a character is looked for in it.
@@ -115,7 +117,6 @@ CellShape CellGlyphs::Make(uint8_t character, int cell_width, int cell_height) {
                     shape[y] |= static_cast<uint8_t>(0x80 >> x);
         return shape;
     }
-    if (IsBlank(unicode)) return {};
     return BoxShape(cell_width, cell_height);
 }
 

@@ -2,7 +2,8 @@
 // console fonts: 8 x 16 (Uni2-VGA16), 8 x 14 (Uni2-VGA14) and 4 x 8 (Uni2-VGA8 at half
 // width). A character that the cell's own font lacks is taken from another of the three,
 // scaled to the cell; one that none of them has, or any character when no font could be
-// read, is drawn as a box. A font is read when it is first needed.
+// read, is drawn as a box; a blank (space, no-break space, NUL) is always empty. A font is
+// read when it is first needed.
 #pragma once
 
 #include <array>
