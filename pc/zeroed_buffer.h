@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -24,6 +25,12 @@ public:
     const T* data() const { return data_.get(); }
     size_t size() const { return size_; }
     T& operator[](size_t i) { return data_.get()[i]; }
+    // Every element back to zero: the pages go back to the kernel, and only those touched
+    // again are mapped again.
+    void Clear() {
+        if (madvise(data_.get(), Bytes(size_), MADV_DONTNEED) != 0)
+            std::memset(data_.get(), 0, Bytes(size_));
+    }
     const T& operator[](size_t i) const { return data_.get()[i]; }
 
 private:

@@ -27,11 +27,11 @@ VgaMemory::VgaMemory() : planes_(kBytes), linear_(kBytes) {}
 VgaMemory::~VgaMemory() = default;
 
 void VgaMemory::ClearPlanes() {
-    std::memset(planes_.data(), 0, planes_.size() * sizeof(uint32_t));
+    planes_.Clear();
 }
 
 void VgaMemory::ClearLinear() {
-    std::memset(linear_.data(), 0, linear_.size());
+    linear_.Clear();
 }
 
 namespace {
