@@ -4,7 +4,9 @@
 #pragma once
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,11 +27,20 @@ public:
     const T* data() const { return data_.get(); }
     size_t size() const { return size_; }
     T& operator[](size_t i) { return data_.get()[i]; }
-    // Every element back to zero: the pages go back to the kernel, and only those touched
+    // Every element back to zero. The first `kept` are written over, as a part that is used
+    // again soon; the whole pages of the rest go back to the kernel, and only those touched
     // again are mapped again.
-    void Clear() {
-        if (madvise(data_.get(), Bytes(size_), MADV_DONTNEED) != 0)
-            std::memset(data_.get(), 0, Bytes(size_));
+    void Clear(size_t kept) {
+        kept = kept < size_ ? kept : size_;
+        size_t bytes = kept * sizeof(T);
+        std::memset(data_.get(), 0, bytes);
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t released = (bytes + page - 1) / page * page;
+        auto* base = reinterpret_cast<unsigned char*>(data_.get());
+        const size_t total = Bytes(size_);
+        std::memset(base + bytes, 0, std::min(released, total) - bytes);
+        if (released < total && madvise(base + released, total - released, MADV_DONTNEED) != 0)
+            std::memset(base + released, 0, total - released);
     }
     const T& operator[](size_t i) const { return data_.get()[i]; }
 

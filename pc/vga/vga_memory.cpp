@@ -26,12 +26,12 @@ VgaMemory::VgaMemory() : planes_(kBytes), linear_(kBytes) {}
 
 VgaMemory::~VgaMemory() = default;
 
-void VgaMemory::ClearPlanes() {
-    planes_.Clear();
+void VgaMemory::ClearPlanes(int shown_rows) {
+    planes_.Clear(static_cast<size_t>(shown_rows) * kPlanarRowBytes);
 }
 
-void VgaMemory::ClearLinear() {
-    linear_.Clear();
+void VgaMemory::ClearLinear(size_t shown_bytes) {
+    linear_.Clear(shown_bytes);
 }
 
 namespace {

@@ -44,8 +44,10 @@ public:
     uint8_t* linear() { return linear_.data(); }
     const uint8_t* linear() const { return linear_.data(); }
 
-    void ClearPlanes();
-    void ClearLinear();
+    // Both zero everything; the part a mode shows is written over, to be drawn again soon, and
+    // the rest given back to the kernel page by page.
+    void ClearPlanes(int shown_rows);
+    void ClearLinear(size_t shown_bytes);
 
     // The planar pixels of a width x height screen (width a multiple of 8), one byte each,
     // row after row: copied afresh when `generation` differs from that of the last copy.

@@ -120,8 +120,9 @@ void VideoCard::ClearPixels() {
     // Every mode set clears, so only the memory of the current mode can have been written
     // since; and one that nothing wrote since it was last cleared is still all zero.
     if (PixelWrites() != pixel_writes_when_cleared_) {
-        if (mode_ == 13) memory_.ClearLinear();
-        if (mode_ == 9 || mode_ == 12) memory_.ClearPlanes();
+        const auto shown = static_cast<size_t>(geometry_.width) * geometry_.height;
+        if (mode_ == 13) memory_.ClearLinear(shown);
+        if (mode_ == 9 || mode_ == 12) memory_.ClearPlanes(geometry_.height);
     }
     ++picture_generation_;
     pixel_writes_when_cleared_ = PixelWrites();

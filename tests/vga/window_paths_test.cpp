@@ -222,6 +222,19 @@ TEST(WindowPathsTest, AModeSetClearsWhatTheWindowWrote) {
     EXPECT_EQ(card.PixelAttribute(0, 0), 15);
     ASSERT_TRUE(card.SetMode(12));
     EXPECT_EQ(card.PixelAttribute(0, 0), 0);
+    // Memory beyond what the modes show, at the partial page after the shown part and at the
+    // window's far end, reads back zero after a mode set too.
+    ASSERT_TRUE(card.SetMode(9));
+    const uint16_t beyond[] = {640 / 8 * 350, 640 / 8 * 480, 40000, 0xFFFF};
+    for (uint16_t offset : beyond) memory.Write(kWindow, offset, 0xA5);
+    ASSERT_TRUE(card.SetMode(12));
+    for (uint16_t offset : beyond) EXPECT_EQ(memory.Read(kWindow, offset), 0) << offset;
+    ASSERT_TRUE(card.SetMode(13));
+    memory.Write(kWindow, 64000, 0x5A);
+    memory.Write(kWindow, 0xFFFF, 0x5A);
+    ASSERT_TRUE(card.SetMode(13));
+    EXPECT_EQ(memory.Read(kWindow, 64000), 0);
+    EXPECT_EQ(memory.Read(kWindow, 0xFFFF), 0);
 }
 
 // Characters of every colour over the screen, the picture left showing between them.
