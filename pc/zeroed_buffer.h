@@ -27,22 +27,21 @@ public:
     const T* data() const { return data_.get(); }
     size_t size() const { return size_; }
     T& operator[](size_t i) { return data_.get()[i]; }
-    // Every element back to zero. The first `kept` are written over, as a part that is used
-    // again soon; the whole pages of the rest go back to the kernel, and only those touched
+    const T& operator[](size_t i) const { return data_.get()[i]; }
+
+    // Every element back to zero. The first `kept` are written over, as a part to be used
+    // again soon; the whole pages after them go back to the kernel, and only those touched
     // again are mapped again.
     void Clear(size_t kept) {
-        kept = kept < size_ ? kept : size_;
-        size_t bytes = kept * sizeof(T);
-        std::memset(data_.get(), 0, bytes);
-        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        const size_t released = (bytes + page - 1) / page * page;
-        auto* base = reinterpret_cast<unsigned char*>(data_.get());
+        auto* bytes = reinterpret_cast<unsigned char*>(data_.get());
         const size_t total = Bytes(size_);
-        std::memset(base + bytes, 0, std::min(released, total) - bytes);
-        if (released < total && madvise(base + released, total - released, MADV_DONTNEED) != 0)
-            std::memset(base + released, 0, total - released);
+        const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t kept_bytes = std::min(kept, size_) * sizeof(T);
+        const size_t written = std::min(total, (kept_bytes + page - 1) / page * page);
+        std::memset(bytes, 0, written);
+        if (written < total && madvise(bytes + written, total - written, MADV_DONTNEED) != 0)
+            std::memset(bytes + written, 0, total - written);
     }
-    const T& operator[](size_t i) const { return data_.get()[i]; }
 
 private:
     static size_t Bytes(size_t count) {
