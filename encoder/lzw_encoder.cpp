@@ -158,14 +158,19 @@ EncodeOutcome LzwEncoder::Run(BlockReader& reader) {
 
 }  // namespace
 
-EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::DosMemory& dos_memory) {
+EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::DosMemory& dos_memory,
+                     CodeTable& table) {
     uint16_t table_segment = 0;
     if (dos_memory.Allocate(kTableParagraphs, table_segment) != 0)
         return EncodeOutcome::kNoTableBlock;
-    CodeTable table;
     BlockReader reader(input);
     LzwEncoder encoder(output, table);
-    return encoder.Run(reader);
+    return encoder.Run(reader);  // which resets the table first
+}
+
+EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::DosMemory& dos_memory) {
+    CodeTable table;
+    return Encode(input, output, dos_memory, table);
 }
 
 EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::Memory& /*memory*/,

@@ -24,6 +24,13 @@ enum class EncodeOutcome {
 // any outcome but kComplete the output holds an unfinished stream and must not be used.
 EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::DosMemory& dos_memory);
 
+class CodeTable;
+
+// The same with a table of the caller's, for one that codes many pictures: the table is reset
+// at the start and kept, with its memory, for the next.
+EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::DosMemory& dos_memory,
+                     CodeTable& table);
+
 // The same, for a caller that has the PC's address space at hand: the block belongs to it,
 // but nothing in it is read or written.
 EncodeOutcome Encode(ByteSource& input, ByteSink& output, pc::Memory& memory,

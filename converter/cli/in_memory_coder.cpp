@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "encoder/byte_streams.h"
+#include "encoder/code_table.h"
 #include "encoder/lzw_encoder.h"
 #include "pc/dos_memory.h"
 
@@ -40,6 +41,10 @@ private:
 
 }  // namespace
 
+InMemoryCoder::InMemoryCoder() : table_(std::make_unique<encoder::CodeTable>()) {}
+
+InMemoryCoder::~InMemoryCoder() = default;
+
 std::vector<uint8_t> InMemoryCoder::Encode(std::span<const uint8_t> pixels) {
     SpanSource source(pixels);
     return Encode(source, pixels.size());
@@ -47,10 +52,11 @@ std::vector<uint8_t> InMemoryCoder::Encode(std::span<const uint8_t> pixels) {
 
 std::vector<uint8_t> InMemoryCoder::Encode(encoder::ByteSource& source, size_t count) {
     std::vector<uint8_t> stream;
-    stream.reserve(count / 2);
+    // Room for the stream of most pictures, kept below the size that malloc maps afresh.
+    stream.reserve(std::min<size_t>(count / 2, 64 * 1024));
     VectorSink sink(stream);
     pc::DosMemory dos_memory;  // a fresh allocator: the table block is taken anew each time
-    if (encoder::Encode(source, sink, dos_memory) != encoder::EncodeOutcome::kComplete)
+    if (encoder::Encode(source, sink, dos_memory, *table_) != encoder::EncodeOutcome::kComplete)
         throw std::runtime_error("the LZW coding failed");
     return stream;
 }

@@ -2,23 +2,36 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace encoder {
 class ByteSource;
-}
+class CodeTable;
+}  // namespace encoder
 
 namespace queldar::cli {
 
+// One per thread: it keeps its code table from one picture to the next.
 class InMemoryCoder {
 public:
+    InMemoryCoder();
+    ~InMemoryCoder();
+    InMemoryCoder(const InMemoryCoder&) = delete;
+    InMemoryCoder& operator=(const InMemoryCoder&) = delete;
+
     // The bare code stream of `pixels` (colour indices 0 .. 15). Throws std::runtime_error
     // should the coding fail (it cannot for pixels of the views).
     std::vector<uint8_t> Encode(std::span<const uint8_t> pixels);
     // The same for pixels that `pixels` makes as the coder reads them; `count` of them, which
     // sizes the stream's buffer.
     std::vector<uint8_t> Encode(encoder::ByteSource& pixels, size_t count);
+
+private:
+    // Its memory comes from the kernel: mapped once, not once per picture, so that threads
+    // coding at once do not wait on each other's maps and unmaps.
+    std::unique_ptr<encoder::CodeTable> table_;
 };
 
 }  // namespace queldar::cli
