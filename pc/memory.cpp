@@ -59,6 +59,15 @@ void Memory::WriteBlock(uint16_t segment, uint16_t offset, const void* source, s
         std::memcpy(plain, in, count);
         return;
     }
+    // A block within the planar window, without wrapping: the same bytes through the same
+    // registers, in one loop.
+    const uint32_t start = LinearAddress(segment, offset);
+    if (video_ && count > 0 && offset + count <= 0x10000 && start >= kVideoStart &&
+        start - kVideoStart + count <= kWindowBytes &&
+        video_->window().kind == VideoWindow::Kind::Planar) {
+        video_->window().WritePlanarBlock(static_cast<uint16_t>(start - kVideoStart), in, count);
+        return;
+    }
     for (size_t i = 0; i < count; ++i) Write(segment, static_cast<uint16_t>(offset + i), in[i]);
 }
 

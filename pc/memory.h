@@ -35,6 +35,16 @@ struct VideoWindow {
         word = (merged & map_mask) | (word & ~map_mask);
         ++writes;
     }
+    // WritePlanar for `count` bytes from `offset` on, which must not pass the window's end.
+    void WritePlanarBlock(uint16_t offset, const uint8_t* values, size_t count) {
+        const uint32_t from_latch = latch & ~bit_mask;
+        uint32_t* word = planes + offset;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t merged = (values[i] * 0x01010101u & bit_mask) | from_latch;
+            word[i] = (merged & map_mask) | (word[i] & ~map_mask);
+        }
+        writes += count;
+    }
 };
 
 // What the video card decodes of the address space: the A000 window and the B800 text buffer.

@@ -70,8 +70,15 @@ void PlanarPixels(pc::Pc& pc, int columns, int rows, const RowMaker& make_row) {
             masks[c / 8] &= static_cast<uint8_t>(~(0x80 >> (c % 8)));
         }
         const auto row_offset = static_cast<uint16_t>(kPlanarRowBytes * r);
+        const bool whole_row = std::all_of(masks.begin(), masks.begin() + row_bytes,
+                                           [](uint8_t mask) { return mask == 0xFF; });
         for (int p = 0; p < 4; ++p) {
             pc.video.OutWord(kSequencer, IndexAndValue(kMapMaskIndex, 1u << p));
+            if (whole_row) {  // no bit mask to change: the row's bytes in one block
+                pc.memory.WriteBlock(kVideoSegment, row_offset, planes[p].data(),
+                                     static_cast<size_t>(row_bytes));
+                continue;
+            }
             uint8_t mask = 0xFF;
             for (int i = 0; i < row_bytes; ++i) {
                 if (masks[i] == 0) continue;

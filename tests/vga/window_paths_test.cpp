@@ -122,6 +122,45 @@ TEST(WindowPathsTest, MemoryAndTheCardsWindowGiveTheSamePlanes) {
     }
 }
 
+// A block written through Memory is the same bytes written one by one: in the planar window
+// with a bit mask, a map mask and loaded latches, across the window's end, and wrapping at
+// the segment's end.
+TEST(WindowPathsTest, BlocksWriteWhatTheirBytesWriteOneByOne) {
+    struct Block {
+        uint16_t segment, offset;
+        size_t count;
+    };
+    const Block blocks[] = {
+        {kWindow, 100, 36}, {kWindow, 0xFFF0, 0x20}, {0x9FFF, 0x0008, 40}, {kWindow, 0, 0x10000}};
+    for (int mode : {9, 12, 13}) {
+        for (const Block& block : blocks) {
+            const std::string what = "mode " + std::to_string(mode) + " at " +
+                                     std::to_string(block.segment) + ":" +
+                                     std::to_string(block.offset);
+            VideoCard by_block, by_byte;
+            Memory block_memory(&by_block), byte_memory(&by_byte);
+            std::vector<uint8_t> bytes(block.count);
+            for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 5);
+            for (auto [card, memory] :
+                 {std::pair{&by_block, &block_memory}, {&by_byte, &byte_memory}}) {
+                ASSERT_TRUE(card->SetMode(mode));
+                Scatter(*card, 5);
+                (void)memory->Read(kWindow, 321);                           // the latches
+                card->OutWord(VideoCard::kGraphicsControllerPort, 0x3C08);  // bit mask 0x3C
+                card->OutWord(VideoCard::kSequencerPort, 0x0B02);           // planes 0, 1 and 3
+            }
+            block_memory.WriteBlock(block.segment, block.offset, bytes.data(), bytes.size());
+            for (size_t i = 0; i < bytes.size(); ++i)
+                byte_memory.Write(block.segment, static_cast<uint16_t>(block.offset + i), bytes[i]);
+            ExpectSamePixels(by_block, by_byte, what);
+            for (int offset = 0; offset < 0x10000; offset += 61)
+                ASSERT_EQ(block_memory.Read(kWindow, static_cast<uint16_t>(offset)),
+                          byte_memory.Read(kWindow, static_cast<uint16_t>(offset)))
+                    << what << " offset " << offset;
+        }
+    }
+}
+
 // The window's 16-colour planes by hand: what each plane byte holds after known writes.
 TEST(WindowPathsTest, PlanesHoldTheBitsWrittenIntoThem) {
     VideoCard card;
