@@ -11,22 +11,6 @@
 namespace queldar::cli {
 namespace {
 
-class SpanSource : public encoder::ByteSource {
-public:
-    explicit SpanSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-    bool Read(uint8_t* buffer, uint16_t count, uint16_t& bytes_read) override {
-        const size_t n = std::min<size_t>(count, bytes_.size() - position_);
-        std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(position_), n, buffer);
-        position_ += n;
-        bytes_read = static_cast<uint16_t>(n);
-        return true;
-    }
-
-private:
-    std::span<const uint8_t> bytes_;
-    size_t position_ = 0;
-};
-
 class VectorSink : public encoder::ByteSink {
 public:
     explicit VectorSink(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
@@ -44,11 +28,6 @@ private:
 InMemoryCoder::InMemoryCoder() : table_(std::make_unique<encoder::CodeTable>()) {}
 
 InMemoryCoder::~InMemoryCoder() = default;
-
-std::vector<uint8_t> InMemoryCoder::Encode(std::span<const uint8_t> pixels) {
-    SpanSource source(pixels);
-    return Encode(source, pixels.size());
-}
 
 std::vector<uint8_t> InMemoryCoder::Encode(encoder::ByteSource& source, size_t count) {
     std::vector<uint8_t> stream;

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace encoder {
@@ -21,11 +20,9 @@ public:
     InMemoryCoder(const InMemoryCoder&) = delete;
     InMemoryCoder& operator=(const InMemoryCoder&) = delete;
 
-    // The bare code stream of `pixels` (colour indices 0 .. 15). Throws std::runtime_error
+    // The bare code stream of the `count` pixels (colour indices 0 .. 15) that `pixels` makes
+    // as the coder reads them; `count` sizes the stream's buffer. Throws std::runtime_error
     // should the coding fail (it cannot for pixels of the views).
-    std::vector<uint8_t> Encode(std::span<const uint8_t> pixels);
-    // The same for pixels that `pixels` makes as the coder reads them; `count` of them, which
-    // sizes the stream's buffer.
     std::vector<uint8_t> Encode(encoder::ByteSource& pixels, size_t count);
 
 private:

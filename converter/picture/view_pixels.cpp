@@ -130,13 +130,4 @@ SavedArea SavedAreaOf(View view) {
     return {640, 480, 288, 360};
 }
 
-std::vector<uint8_t> SavedPixels(const uint8_t* bitmap, View view) {
-    SavedRows rows(bitmap, view);
-    const SavedArea area = rows.area();
-    std::vector<uint8_t> saved(size_t{area.picture_width} * area.picture_height);
-    for (int r = 0; r < area.picture_height; ++r)
-        rows.Row(r, saved.data() + static_cast<size_t>(r) * area.picture_width);
-    return saved;
-}
-
 }  // namespace queldar

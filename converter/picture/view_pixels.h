@@ -71,10 +71,8 @@ struct SavedArea {
 };
 SavedArea SavedAreaOf(View view);
 
-// The saved pixels of the view: the drawn ones, widened with black to the saved width.
-std::vector<uint8_t> SavedPixels(const uint8_t* bitmap, View view);
-
-// The same one row at a time.
+// The saved pixels of the view one row at a time: the drawn ones, widened with black to the
+// saved width.
 class SavedRows {
 public:
     SavedRows(const uint8_t* bitmap, View view);
