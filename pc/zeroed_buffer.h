@@ -16,12 +16,17 @@
 
 namespace pc {
 
+// When a ZeroedBuffer's pages are mapped. A page first read and then written costs two
+// faults; a buffer whose pages are all soon read and written is better mapped in one call.
+enum class MapPages { OnFirstTouch, AllNow };
+
 template <typename T>
 class ZeroedBuffer {
     static_assert(std::is_trivial_v<T>);
 
 public:
-    explicit ZeroedBuffer(size_t count) : data_(Map(count), Unmap{Bytes(count)}), size_(count) {}
+    explicit ZeroedBuffer(size_t count, MapPages when = MapPages::OnFirstTouch)
+        : data_(Map(count, when), Unmap{Bytes(count)}), size_(count) {}
 
     T* data() { return data_.get(); }
     const T* data() const { return data_.get(); }
@@ -48,9 +53,10 @@ private:
         if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
         return count == 0 ? 1 : count * sizeof(T);
     }
-    static T* Map(size_t count) {
-        void* pages =
-            mmap(nullptr, Bytes(count), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    static T* Map(size_t count, MapPages when) {
+        const int populate = when == MapPages::AllNow ? MAP_POPULATE : 0;
+        void* pages = mmap(nullptr, Bytes(count), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
         if (pages == MAP_FAILED) throw std::bad_alloc();
         return static_cast<T*>(pages);
     }

@@ -69,7 +69,7 @@ bool WriteOutputs(const ConvertOptions& options, const PlannedOutputs& plan,
 }
 
 bool ConvertOne(const ConvertOptions& options, const std::string& input, const PlannedOutputs& plan,
-                InMemoryCoder& coder, Reporter& reporter) {
+                PictureCoders& coders, Reporter& reporter) {
     if (!options.force) {
         for (const std::string& path : plan.paths) {
             if (NameTaken(path)) {
@@ -85,7 +85,7 @@ bool ConvertOne(const ConvertOptions& options, const std::string& input, const P
     }
     ConvertedPicture picture;
     try {
-        picture = ConvertPicture(bytes.bytes, bytes.size, options.request, coder);
+        picture = ConvertPicture(bytes.bytes, bytes.size, options.request, coders);
     } catch (const std::exception& failure) {
         reporter.Problem(InputName(input), failure.what());
         return false;
@@ -115,13 +115,13 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
     std::mutex done_mutex;
     std::condition_variable all_done;
     auto work = [&] {
-        InMemoryCoder coder;
+        PictureCoders coders;
         for (int i = next++; i < total; i = next++) {
             bool converted = false;
             if (!shared[i].empty()) {
                 reporter.Problem(InputName(options.inputs[i]), shared[i]);
             } else {
-                converted = ConvertOne(options, options.inputs[i], plans[i], coder, reporter);
+                converted = ConvertOne(options, options.inputs[i], plans[i], coders, reporter);
             }
             reporter.FileDone(converted);
         }

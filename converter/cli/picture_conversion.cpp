@@ -1,7 +1,6 @@
 #include "converter/cli/picture_conversion.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 
@@ -63,65 +62,25 @@ std::vector<uint8_t> ViewGif(const uint8_t* bitmap, const ConversionRequest& req
     return FrameGif(header, stream, kSavedGifTail);
 }
 
-// Each bitmap byte as its eight pixels, one byte each, 1 for black.
-struct PixelBytes {
-    std::array<std::array<uint8_t, 8>, 256> of{};
-    constexpr PixelBytes() {
-        for (int value = 0; value < 256; ++value)
-            for (int bit = 0; bit < 8; ++bit)
-                of[value][bit] = static_cast<uint8_t>((value >> (7 - bit)) & 1);
-    }
-};
-constexpr PixelBytes kPixelBytes;
-
-// The page's pixels one byte each, 1 for black, as the two-colour table has it: made from
-// the bitmap as the coder reads them, so that the 414,720 of them are never held at once.
-class PagePixels final : public encoder::ByteSource {
-public:
-    explicit PagePixels(const uint8_t* bitmap) : bitmap_(bitmap) {}
-    static constexpr size_t kCount = size_t{kPageWidth} * kBitmapRows;
-
-    bool Read(uint8_t* buffer, uint16_t count, uint16_t& bytes_read) override {
-        size_t made = 0;
-        while (made < count && next_ < kCount) {
-            const uint8_t* eight = kPixelBytes.of[bitmap_[next_ / 8]].data();
-            if (next_ % 8 == 0 && count - made >= 8) {
-                std::memcpy(buffer + made, eight, 8);
-                made += 8;
-                next_ += 8;
-            } else {
-                buffer[made++] = eight[next_++ % 8];
-            }
-        }
-        bytes_read = static_cast<uint16_t>(made);
-        return true;
-    }
-
-private:
-    const uint8_t* bitmap_;
-    size_t next_ = 0;  // the next pixel to make
-};
-
 }  // namespace
 
 ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
-                                const ConversionRequest& request, InMemoryCoder& coder) {
+                                const ConversionRequest& request, PictureCoders& coders) {
     // What DOS would report of a larger file: its length modulo 2 to the 32.
     const auto dos_size = static_cast<uint32_t>(file_size & std::numeric_limits<uint32_t>::max());
     const int32_t header = HeaderLength(file, dos_size);
     if (file_size < static_cast<uint64_t>(header))
         throw NotAPicture("not a MacPaint picture: " + std::to_string(file_size) + " bytes");
 
-    int32_t data_bytes = 0;
-    const std::vector<uint8_t> data = PictureData(file, dos_size, data_bytes);
+    const std::span<const uint8_t> data = LoadedData(file, dos_size);
     std::vector<uint8_t> bitmap(kWorkTableBytes);
-    const UnpackedBytes unpacked = UnpackBits(data.data(), bitmap.data());
+    const UnpackedBytes unpacked = UnpackBits(data, bitmap.data());
 
     ConvertedPicture converted;
-    converted.cut_short = unpacked.source > static_cast<uint32_t>(data_bytes);
+    converted.cut_short = unpacked.source > data.size();
     switch (request.kind) {
         case OutputKind::ViewGif:
-            converted.outputs.push_back({"gif", ViewGif(bitmap.data(), request, coder)});
+            converted.outputs.push_back({"gif", ViewGif(bitmap.data(), request, coders.views)});
             break;
         case OutputKind::MemoryImages: {
             const std::vector<uint8_t> pixels = ViewPixels(bitmap.data(), kMcgaMapping);
@@ -130,8 +89,8 @@ ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_siz
             break;
         }
         case OutputKind::FullGif: {
-            PagePixels pixels(bitmap.data());
-            const std::vector<uint8_t> stream = coder.Encode(pixels, PagePixels::kCount);
+            const std::vector<uint8_t> stream =
+                coders.page.Code(bitmap, size_t{kPageWidth} * kBitmapRows);
             converted.outputs.push_back(
                 {"gif",
                  FrameGif(TwoColourGifHeader(kPageWidth, kBitmapRows), stream, kPlainGifTail)});

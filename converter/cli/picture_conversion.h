@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "converter/cli/in_memory_coder.h"
+#include "converter/gif/two_colour_coder.h"
 #include "converter/picture/view_pixels.h"
 
 namespace queldar::cli {
@@ -38,9 +39,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a thread keeps from one picture to the next: the coders with their tables.
+struct PictureCoders {
+    InMemoryCoder views;  // the encoder program's coding, for the views
+    TwoColourCoder page;  // for the whole page
+};
+
 // `file` holds the file's first bytes (at least the header and the 52,000 bytes after it,
 // where the file has them); `file_size` is its whole length.
 ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
-                                const ConversionRequest& request, InMemoryCoder& coder);
+                                const ConversionRequest& request, PictureCoders& coders);
 
 }  // namespace queldar::cli

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "converter/gif/gif_header.h"
+#include "converter/gif/two_colour_coder.h"
 
 namespace queldar {
 namespace {
 
 constexpr uint8_t kTwoEntryTable = 0x80;  // global table, one-bit resolution, 2 entries
 constexpr uint8_t kImageSeparator = 0x2C;
-constexpr uint8_t kMinimumCodeSize = 4;
 
 void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
     bytes.push_back(static_cast<uint8_t>(value & 0xFF));
@@ -44,7 +44,7 @@ std::vector<uint8_t> TwoColourGifHeader(uint16_t width, uint16_t height) {
     PutWord(header, 0);
     PutWord(header, width);
     PutWord(header, height);
-    header.insert(header.end(), {0, kMinimumCodeSize});
+    header.insert(header.end(), {0, kTwoColourCodeSize});
     return header;
 }
 

@@ -18,7 +18,7 @@ std::vector<uint8_t> FrameGif(std::span<const uint8_t> header, std::span<const u
                               std::span<const uint8_t> tail);
 
 // The header of a GIF87a of two colours, index 0 white and 1 black, the image filling the
-// screen; its code stream uses the 16-colour coding's minimum code size of 4.
+// screen; its code stream is a TwoColourCoder's.
 std::vector<uint8_t> TwoColourGifHeader(uint16_t width, uint16_t height);
 
 }  // namespace queldar

@@ -33,15 +33,12 @@ int32_t LoadedDataBytes(uint32_t file_size, int32_t header_length) {
     return static_cast<int32_t>(std::clamp<int64_t>(after_header, 0, kWorkTableBytes));
 }
 
-std::vector<uint8_t> PictureData(std::span<const uint8_t> file, uint32_t file_size,
-                                 int32_t& data_bytes) {
+std::span<const uint8_t> LoadedData(std::span<const uint8_t> file, uint32_t file_size) {
     const int32_t header = HeaderLength(file, file_size);
     const auto available = static_cast<int64_t>(file.size()) - header;
-    data_bytes =
-        static_cast<int32_t>(std::clamp<int64_t>(available, 0, LoadedDataBytes(file_size, header)));
-    std::vector<uint8_t> data(kWorkTableBytes, 0);
-    if (data_bytes > 0) std::copy_n(file.begin() + header, data_bytes, data.begin());
-    return data;
+    const auto loaded =
+        static_cast<size_t>(std::clamp<int64_t>(available, 0, LoadedDataBytes(file_size, header)));
+    return loaded == 0 ? std::span<const uint8_t>() : file.subspan(header, loaded);
 }
 
 }  // namespace queldar

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace queldar {
 
@@ -26,9 +25,8 @@ int32_t HeaderLength(std::span<const uint8_t> first_bytes, uint32_t file_size);
 // How many bytes after the header are loaded: all of them, at most FileDataBuffer's 52,000.
 int32_t LoadedDataBytes(uint32_t file_size, int32_t header_length);
 
-// FileDataBuffer as loading leaves it: the loaded bytes, then zero up to its 52,000 bytes.
-// `file` may stop after the header and the loaded bytes; `data_bytes` receives their count.
-std::vector<uint8_t> PictureData(std::span<const uint8_t> file, uint32_t file_size,
-                                 int32_t& data_bytes);
+// The bytes of `file` that loading puts in FileDataBuffer, in front of the zero bytes that
+// fill the rest of its 52,000. `file` may stop after the header and the loaded bytes.
+std::span<const uint8_t> LoadedData(std::span<const uint8_t> file, uint32_t file_size);
 
 }  // namespace queldar

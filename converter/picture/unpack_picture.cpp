@@ -1,16 +1,19 @@
 #include "converter/picture/unpack_picture.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "pc/memory.h"
 
 namespace queldar {
 
-UnpackedBytes UnpackBits(const uint8_t* source, uint8_t* destination) {
-    uint32_t position = 0;  // past the buffer's end the decoder meets zero bytes
+UnpackedBytes UnpackBits(std::span<const uint8_t> loaded, uint8_t* destination) {
+    const uint8_t* source = loaded.data();
+    const size_t held = std::min<size_t>(loaded.size(), kWorkTableBytes);
+    uint32_t position = 0;  // past the bytes loaded the decoder meets zero bytes
     auto next = [&]() -> uint8_t {
         const uint32_t at = position++;
-        return at < kWorkTableBytes ? source[at] : 0;
+        return at < held ? source[at] : 0;
     };
     uint32_t count = 0;
     // Every item produces at least one byte, so this ends after at most 51,840 items; the
@@ -33,7 +36,7 @@ void UnpackPicture(pc::Memory& memory, const FarAddress& source, const FarAddres
     const uint32_t from = LinearOf(source);
     memory.ReadLinearBlock(from, data.data(), kWorkTableBytes);
     std::vector<uint8_t> bitmap(kWorkTableBytes);
-    const UnpackedBytes unpacked = UnpackBits(data.data(), bitmap.data());
+    const UnpackedBytes unpacked = UnpackBits(data, bitmap.data());
     const uint32_t to = LinearOf(destination);
     memory.WriteLinearBlock(to, bitmap.data(), unpacked.bitmap);
 }

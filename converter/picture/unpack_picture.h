@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "converter/machine/program_services.h"
 
@@ -47,9 +48,10 @@ struct UnpackedBytes {
     uint32_t bitmap;  // bytes written: 51,840 and up to 128 more
 };
 
-// The same decoding between host buffers: `source` holds FileDataBuffer's 52,000 bytes,
-// `destination` room for 52,000. A `source` count beyond the bytes loaded means the picture
-// was cut short and decoded white from there.
-UnpackedBytes UnpackBits(const uint8_t* source, uint8_t* destination);
+// The same decoding between host buffers: `loaded` holds FileDataBuffer's first bytes (at
+// most its 52,000), the rest of it is read as zero; `destination` has room for 52,000. A
+// `source` count beyond the bytes loaded means the picture was cut short and decoded white
+// from there.
+UnpackedBytes UnpackBits(std::span<const uint8_t> loaded, uint8_t* destination);
 
 }  // namespace queldar

@@ -1,0 +1,173 @@
+#include "converter/gif/two_colour_coder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace queldar {
+namespace {
+
+constexpr uint16_t kClearCode = 4;
+constexpr uint16_t kEndCode = 5;
+constexpr uint16_t kFirstFreeCode = 6;
+constexpr int kFirstWidthBits = kTwoColourCodeSize + 1;
+constexpr int kMaxWidthBits = 12;
+constexpr uint16_t kNoString = 0xFFFF;
+
+// Codes of up to 12 bits, least significant bit first, gathered 32 bits at a time and handed
+// on 256 bytes at a time.
+class CodePacker {
+public:
+    explicit CodePacker(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+
+    void Put(uint32_t code, int width_bits) {
+        held_ |= uint64_t{code} << held_bits_;
+        held_bits_ += width_bits;
+        if (held_bits_ < 32) return;
+        for (int i = 0; i < 4; ++i)
+            staged_[staged_bytes_ + i] = static_cast<uint8_t>(held_ >> 8 * i);
+        held_ >>= 32;
+        held_bits_ -= 32;
+        staged_bytes_ += 4;
+        if (staged_bytes_ < staged_.size()) return;
+        bytes_.insert(bytes_.end(), staged_.begin(), staged_.end());
+        staged_bytes_ = 0;
+    }
+    // Hands on the rest, the last byte filled up with zero bits.
+    void Finish() {
+        bytes_.insert(bytes_.end(), staged_.begin(), staged_.begin() + staged_bytes_);
+        for (; held_bits_ > 0; held_bits_ -= 8, held_ >>= 8)
+            bytes_.push_back(static_cast<uint8_t>(held_));
+        staged_bytes_ = 0;
+    }
+
+private:
+    std::vector<uint8_t>& bytes_;
+    std::array<uint8_t, 256> staged_;
+    size_t staged_bytes_ = 0;  // a whole number of words
+    uint64_t held_ = 0;
+    int held_bits_ = 0;
+};
+
+uint32_t PixelAt(const uint8_t* bytes, size_t at) {
+    return (bytes[at >> 3] >> (7 - (at & 7))) & 1;
+}
+
+// The four pixels from `at`, the first in bit 3. Reads the byte after `at`'s byte too.
+uint32_t FourAt(const uint8_t* bytes, size_t at) {
+    const uint32_t two = (uint32_t{bytes[at >> 3]} << 8) | bytes[(at >> 3) + 1];
+    return (two >> (12 - (at & 7))) & 15;
+}
+
+}  // namespace
+
+TwoColourCoder::Tables::Tables()
+    : children(size_t{2} * kEntries, pc::MapPages::AllNow),
+      quads(size_t{16} * kEntries, pc::MapPages::AllNow),
+      lineage(kEntries, pc::MapPages::AllNow) {
+    for (uint16_t root = 0; root < 2; ++root)
+        lineage[root] = {kNoString, kNoString, kNoString, static_cast<uint8_t>(root)};
+}
+
+TwoColourCoder::TwoColourCoder() = default;
+TwoColourCoder::~TwoColourCoder() = default;
+
+void TwoColourCoder::Reset() {
+    if (!tables_) tables_ = std::make_unique<Tables>();
+    Tables& tables = *tables_;
+    std::memset(tables.children.data(), 0, size_t{2} * tables.used_codes * sizeof(uint16_t));
+    std::memset(tables.quads.data(), 0, size_t{16} * tables.used_codes * sizeof(uint16_t));
+    tables.used_codes = 0;
+}
+
+void TwoColourCoder::AddString(uint16_t parent, uint32_t pixel, uint16_t code) {
+    Tables& tables = *tables_;
+    tables.children[2 * parent + pixel] = code;
+    const Lineage above = tables.lineage[parent];
+    const auto last_four = static_cast<uint8_t>(((above.last_four << 1) | pixel) & 15);
+    tables.lineage[code] = {parent, above.up1, above.up2, last_four};
+    // The parent's third string up is the new string's fourth: it is that one and four pixels.
+    if (above.up3 != kNoString) tables.quads[16 * above.up3 + last_four] = code;
+    tables.used_codes = static_cast<uint16_t>(code + 1);
+}
+
+std::vector<uint8_t> TwoColourCoder::Code(std::span<const uint8_t> packed, size_t pixels) {
+    pixels = std::min(pixels, packed.size() * 8);
+    std::vector<uint8_t> stream;
+    stream.reserve(pixels / 16 + 16);
+    CodePacker packer(stream);
+    Reset();
+    int width_bits = kFirstWidthBits;
+    uint32_t code_limit = 1u << width_bits;
+    uint32_t next_free_code = kFirstFreeCode;
+    packer.Put(kClearCode, width_bits);
+    if (pixels == 0) {
+        packer.Put(kEndCode, width_bits);
+        packer.Finish();
+        return stream;
+    }
+
+    const uint8_t* bytes = packed.data();
+    const uint16_t* children = tables_->children.data();
+    const uint16_t* quads = tables_->quads.data();
+    uint32_t prefix = PixelAt(bytes, 0);
+    // The string so far has no extension by `pixel`. The entry is made before the prefix goes
+    // out and the width steps after it, where a decoder, one code behind, widens its own.
+    const auto end_string = [&](uint32_t pixel) {
+        const uint32_t code = next_free_code;
+        if (code < kEntries) {
+            AddString(static_cast<uint16_t>(prefix), pixel, static_cast<uint16_t>(code));
+            ++next_free_code;
+        }
+        packer.Put(prefix, width_bits);
+        prefix = pixel;
+        if (code < code_limit) return;
+        if (width_bits < kMaxWidthBits) {
+            ++width_bits;
+            code_limit *= 2;
+            return;
+        }
+        // The table is full: the clear code goes out at 12 bits and the coding starts afresh.
+        packer.Put(kClearCode, width_bits);
+        Reset();
+        width_bits = kFirstWidthBits;
+        code_limit = 1u << width_bits;
+        next_free_code = kFirstFreeCode;
+    };
+
+    size_t at = 1;  // the next pixel
+    // Four pixels at a time while the two bytes FourAt reads lie inside the picture.
+    while (at + 16 <= pixels) {
+        if (const uint32_t longer = quads[16 * prefix + FourAt(bytes, at)]; longer != 0) {
+            prefix = longer;
+            at += 4;
+            continue;
+        }
+        // The string ends within the next four pixels.
+        for (;;) {
+            const uint32_t pixel = PixelAt(bytes, at++);
+            const uint32_t child = children[2 * prefix + pixel];
+            if (child == 0) {
+                end_string(pixel);
+                break;
+            }
+            prefix = child;
+        }
+    }
+    for (; at < pixels; ++at) {
+        const uint32_t pixel = PixelAt(bytes, at);
+        const uint32_t child = children[2 * prefix + pixel];
+        if (child != 0) {
+            prefix = child;
+        } else {
+            end_string(pixel);
+        }
+    }
+    // The end code keeps the width of the last data code, with no width step between them.
+    packer.Put(prefix, width_bits);
+    packer.Put(kEndCode, width_bits);
+    packer.Finish();
+    return stream;
+}
+
+}  // namespace queldar
