@@ -53,10 +53,11 @@ uint32_t PixelAt(const uint8_t* bytes, size_t at) {
     return (bytes[at >> 3] >> (7 - (at & 7))) & 1;
 }
 
-// The four pixels from `at`, the first in bit 3. Reads the byte after `at`'s byte too.
-uint32_t FourAt(const uint8_t* bytes, size_t at) {
-    const uint32_t two = (uint32_t{bytes[at >> 3]} << 8) | bytes[(at >> 3) + 1];
-    return (two >> (12 - (at & 7))) & 15;
+// The 57 or more pixels from `at`, the first in bit 63. Reads the eight bytes from `at`'s.
+uint64_t PixelsFrom(const uint8_t* bytes, size_t at) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + (at >> 3), sizeof word);
+    return __builtin_bswap64(word) << (at & 7);
 }
 
 }  // namespace
@@ -75,9 +76,15 @@ TwoColourCoder::~TwoColourCoder() = default;
 void TwoColourCoder::Reset() {
     if (!tables_) tables_ = std::make_unique<Tables>();
     Tables& tables = *tables_;
-    std::memset(tables.children.data(), 0, size_t{2} * tables.used_codes * sizeof(uint16_t));
-    std::memset(tables.quads.data(), 0, size_t{16} * tables.used_codes * sizeof(uint16_t));
-    tables.used_codes = 0;
+    // Each string holds one entry of each table: where its parent leads to it, and where its
+    // fourth string up does. Clearing those is cheaper than clearing the tables.
+    for (uint32_t code = kFirstFreeCode; code < tables.used_codes; ++code) {
+        const Lineage& own = tables.lineage[code];
+        tables.children[2 * own.up1 + (own.last_four & 1)] = 0;
+        const uint16_t fourth_up = tables.lineage[own.up1].up3;
+        if (fourth_up != kNoString) tables.quads[16 * fourth_up + own.last_four] = 0;
+    }
+    tables.used_codes = kFirstFreeCode;
 }
 
 void TwoColourCoder::AddString(uint16_t parent, uint32_t pixel, uint16_t code) {
@@ -110,17 +117,15 @@ std::vector<uint8_t> TwoColourCoder::Code(std::span<const uint8_t> packed, size_
     const uint8_t* bytes = packed.data();
     const uint16_t* children = tables_->children.data();
     const uint16_t* quads = tables_->quads.data();
-    uint32_t prefix = PixelAt(bytes, 0);
-    // The string so far has no extension by `pixel`. The entry is made before the prefix goes
+    // `string` has no extension by `pixel`. The entry is made before the string's code goes
     // out and the width steps after it, where a decoder, one code behind, widens its own.
-    const auto end_string = [&](uint32_t pixel) {
+    const auto end_string = [&](uint32_t string, uint32_t pixel) {
         const uint32_t code = next_free_code;
         if (code < kEntries) {
-            AddString(static_cast<uint16_t>(prefix), pixel, static_cast<uint16_t>(code));
+            AddString(static_cast<uint16_t>(string), pixel, static_cast<uint16_t>(code));
             ++next_free_code;
         }
-        packer.Put(prefix, width_bits);
-        prefix = pixel;
+        packer.Put(string, width_bits);
         if (code < code_limit) return;
         if (width_bits < kMaxWidthBits) {
             ++width_bits;
@@ -135,33 +140,43 @@ std::vector<uint8_t> TwoColourCoder::Code(std::span<const uint8_t> packed, size_
         next_free_code = kFirstFreeCode;
     };
 
+    uint32_t prefix = PixelAt(bytes, 0);
     size_t at = 1;  // the next pixel
-    // Four pixels at a time while the two bytes FourAt reads lie inside the picture.
-    while (at + 16 <= pixels) {
-        if (const uint32_t longer = quads[16 * prefix + FourAt(bytes, at)]; longer != 0) {
+    // Four pixels at a time while the eight bytes PixelsFrom reads lie inside the picture.
+    while (at + 64 <= pixels) {
+        const uint64_t ahead = PixelsFrom(bytes, at);
+        if (const uint32_t longer = quads[16 * prefix + (ahead >> 60)]; longer != 0) {
             prefix = longer;
             at += 4;
             continue;
         }
-        // The string ends within the next four pixels.
-        for (;;) {
-            const uint32_t pixel = PixelAt(bytes, at++);
-            const uint32_t child = children[2 * prefix + pixel];
-            if (child == 0) {
-                end_string(pixel);
-                break;
-            }
-            prefix = child;
-        }
+        // The string ends within these four pixels: at most three of them extend it. All three
+        // are looked up (a child of 0 leads on to some string that is then not taken), and
+        // the end is picked out without a branch that could not be foreseen.
+        const uint32_t c1 = children[2 * prefix + ((ahead >> 63) & 1)];
+        const uint32_t c2 = children[2 * c1 + ((ahead >> 62) & 1)];
+        const uint32_t c3 = children[2 * c2 + ((ahead >> 61) & 1)];
+        const uint32_t one = c1 != 0;
+        const uint32_t two = one & (c2 != 0);
+        const uint32_t three = two & (c3 != 0);
+        uint32_t last = prefix;
+        last = one ? c1 : last;
+        last = two ? c2 : last;
+        last = three ? c3 : last;
+        const uint32_t steps = one + two + three;
+        const auto pixel = static_cast<uint32_t>((ahead >> (63 - steps)) & 1);
+        end_string(last, pixel);
+        prefix = pixel;
+        at += steps + 1;
     }
     for (; at < pixels; ++at) {
         const uint32_t pixel = PixelAt(bytes, at);
-        const uint32_t child = children[2 * prefix + pixel];
-        if (child != 0) {
+        if (const uint32_t child = children[2 * prefix + pixel]; child != 0) {
             prefix = child;
-        } else {
-            end_string(pixel);
+            continue;
         }
+        end_string(prefix, pixel);
+        prefix = pixel;
     }
     // The end code keeps the width of the last data code, with no width step between them.
     packer.Put(prefix, width_bits);

@@ -44,7 +44,7 @@ private:
         // quads[16 * code + next four pixels, first in bit 3]: the string four pixels longer.
         pc::ZeroedBuffer<uint16_t> quads;
         pc::ZeroedBuffer<Lineage> lineage;
-        uint16_t used_codes = 0;  // below it, entries of both tables may be set
+        uint16_t used_codes = 0;  // the strings made since the last reset are below it
     };
 
     void Reset();

@@ -1,6 +1,7 @@
 #include "converter/picture/unpack_picture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "pc/memory.h"
@@ -21,11 +22,15 @@ UnpackedBytes UnpackBits(std::span<const uint8_t> loaded, uint8_t* destination) 
     while (count < kBitmapBytes) {
         const uint8_t flag = next();
         const int length = ItemLength(flag);
-        if (ItemKind(flag) == PackBitsItem::Literal) {
-            for (int i = 0; i < length; ++i) destination[count++] = next();
+        if (ItemKind(flag) != PackBitsItem::Literal) {
+            std::memset(destination + count, next(), static_cast<size_t>(length));
+            count += static_cast<uint32_t>(length);
+        } else if (position + static_cast<uint32_t>(length) <= held) {
+            std::memcpy(destination + count, source + position, static_cast<size_t>(length));
+            position += static_cast<uint32_t>(length);
+            count += static_cast<uint32_t>(length);
         } else {
-            const uint8_t value = next();
-            for (int i = 0; i < length; ++i) destination[count++] = value;
+            for (int i = 0; i < length; ++i) destination[count++] = next();
         }
     }
     return {position, count};
