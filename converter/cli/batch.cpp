@@ -95,6 +95,23 @@ bool ConvertOne(const ConvertOptions& options, const std::string& input, const P
     return WriteOutputs(options, plan, picture, reporter);
 }
 
+// The processors to spread `total` pictures over; asking costs a read of sysfs, which a single
+// picture does without.
+int Processors(int total) {
+    if (total <= 1) return 1;
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The coders of `jobs` workers, one each. They are never destroyed: the process ends soon after
+// the batch, and unmapping their tables one by one just before it would cost a single
+// conversion about 3 % of its time.
+std::vector<std::unique_ptr<PictureCoders>>& CodersFor(int jobs) {
+    static auto* kept = new std::vector<std::unique_ptr<PictureCoders>>();
+    while (static_cast<int>(kept->size()) < jobs)
+        kept->push_back(std::make_unique<PictureCoders>());
+    return *kept;
+}
+
 }  // namespace
 
 int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& plans) {
@@ -108,14 +125,14 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
     Reporter reporter(total, progress);
     const std::vector<std::string> shared = SharedOutputs(options.inputs, plans);
 
-    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int jobs = std::min(options.jobs > 0 ? options.jobs : processors, total);
+    const int jobs = std::min(options.jobs > 0 ? options.jobs : Processors(total), total);
+    std::vector<std::unique_ptr<PictureCoders>>& coders_of = CodersFor(jobs);
     std::atomic<int> next{0};
     std::atomic<int> running{jobs};
     std::mutex done_mutex;
     std::condition_variable all_done;
-    auto work = [&] {
-        PictureCoders coders;
+    auto work = [&](int worker) {
+        PictureCoders& coders = *coders_of[worker];
         for (int i = next++; i < total; i = next++) {
             bool converted = false;
             if (!shared[i].empty()) {
@@ -134,11 +151,11 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
     // the interruption signals: this thread does, and creates no files.
     std::vector<std::thread> workers;
     if (jobs == 1 && !progress) {
-        work();
+        work(0);
     } else {
         {
             const InterruptsHeldBack held_back;
-            for (int j = 0; j < jobs; ++j) workers.emplace_back(work);
+            for (int j = 0; j < jobs; ++j) workers.emplace_back(work, j);
         }
         if (progress) {
             std::unique_lock lock(done_mutex);
