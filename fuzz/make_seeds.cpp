@@ -81,6 +81,26 @@ void PixelStreams() {
     Seed("lzw_encoder", "bad-pixel", bad);
 }
 
+// The first byte is the width, 0 for a page's 576 pixels; the rest are the packed pixels.
+void PackedPages() {
+    Seed("two_colour_coder", "one-row", Bytes(26, 0xA5));
+    std::mt19937 random(1990);
+    Bytes narrow{47};
+    for (int i = 0; i < 2000; ++i) narrow.push_back(static_cast<uint8_t>(random()));
+    Seed("two_colour_coder", "narrow-noise", narrow);
+    // Noise enough to fill the table and clear it several times.
+    Bytes noise{255};
+    for (int i = 0; i < 30000; ++i) noise.push_back(static_cast<uint8_t>(random()));
+    Seed("two_colour_coder", "noise-tables-fill", noise);
+    MonoBitmap shapes;
+    shapes.FillRectangle(40, 30, 200, 300, Ink::Black);
+    shapes.Disc(400, 500, 120, Ink::Black);
+    shapes.Line(0, 719, 575, 0, Ink::Black);
+    Bytes page{0};
+    page.insert(page.end(), shapes.bytes().begin(), shapes.bytes().end());
+    Seed("two_colour_coder", "shapes-page", page);
+}
+
 void CommandLines() {
     Seed("command_line", "ren", "REN ONE.MAC SHAPES.MAC");
     Seed("command_line", "ren-quoted", "ren \"Long Name.picture\" \"a b.pic\"");
@@ -134,6 +154,7 @@ int main(int argc, char** argv) {
     corpus = argv[1];
     Pictures();
     PixelStreams();
+    PackedPages();
     CommandLines();
     DosOperations();
     Keys();
