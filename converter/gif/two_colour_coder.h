@@ -1,7 +1,7 @@
 // The GIF code stream of a two-colour picture, coded straight from its packed bits: minimum
 // code size 2, codes of 3 to 12 bits, a clear code whenever the table fills. A string is
-// extended four pixels at a time where its table has the whole four, so that a page of long
-// runs takes one lookup for every four pixels instead of one for each.
+// extended four pixels at a time where the table has the whole four, so that most of a page
+// takes one lookup for every four pixels instead of one for each.
 #pragma once
 
 #include <cstddef>
