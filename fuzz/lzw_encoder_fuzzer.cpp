@@ -3,8 +3,6 @@
 // kept as they are (then any byte above 15 must stop the coder). A complete code stream is
 // decoded twice, by giflib inside a minimal GIF and by a strict decoder of our own, and
 // must give back exactly the pixels.
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "encoder/byte_streams.h"
 #include "encoder/lzw_encoder.h"
 #include "fuzz/support/fuzz_check.h"
+#include "fuzz/support/gif_decoding.h"
 #include "pc/dos_memory.h"
 #include "pc/memory.h"
 
@@ -117,19 +116,6 @@ std::optional<Bytes> DecodeStrictly(const Bytes& stream) {
     return out;
 }
 
-struct MemoryReader {
-    const Bytes* bytes;
-    size_t at = 0;
-};
-
-int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count) {
-    auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const size_t taken = std::min(reader->bytes->size() - reader->at, static_cast<size_t>(count));
-    std::memcpy(buffer, reader->bytes->data() + reader->at, taken);
-    reader->at += taken;
-    return static_cast<int>(taken);
-}
-
 void PutWord(Bytes& out, size_t value) {
     out.push_back(static_cast<uint8_t>(value & 0xFF));
     out.push_back(static_cast<uint8_t>(value >> 8));
@@ -159,15 +145,7 @@ std::optional<Bytes> DecodeWithGiflib(const Bytes& stream, size_t count) {
     gif.push_back(0);
     gif.push_back(';');
 
-    MemoryReader reader{&gif};
-    int error = 0;
-    GifFileType* file = DGifOpen(&reader, ReadFromMemory, &error);
-    if (!file) return std::nullopt;
-    std::optional<Bytes> pixels;
-    if (DGifSlurp(file) == GIF_OK && file->ImageCount == 1)
-        pixels = Bytes(file->SavedImages[0].RasterBits, file->SavedImages[0].RasterBits + count);
-    DGifCloseFile(file, &error);
-    return pixels;
+    return fuzz::DecodeGifInMemory(gif, count);
 }
 
 }  // namespace

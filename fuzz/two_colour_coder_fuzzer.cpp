@@ -2,47 +2,18 @@
 // width (0 for 576), the rest are its pixels, eight to a byte, cut to whole rows. The coded
 // stream is framed as a GIF and decoded by giflib, and must give back exactly the pixels.
 // One coder codes every input, so that each starts from the tables the last one left.
-#include <gif_lib.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "converter/gif/gif_framing.h"
 #include "converter/gif/two_colour_coder.h"
 #include "fuzz/support/fuzz_check.h"
+#include "fuzz/support/gif_decoding.h"
 
 namespace {
-
 using Bytes = std::vector<uint8_t>;
-
-struct MemoryReader {
-    const Bytes* bytes;
-    size_t at = 0;
-};
-
-int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int count) {
-    auto* reader = static_cast<MemoryReader*>(gif->UserData);
-    const size_t taken = std::min(reader->bytes->size() - reader->at, static_cast<size_t>(count));
-    std::memcpy(buffer, reader->bytes->data() + reader->at, taken);
-    reader->at += taken;
-    return static_cast<int>(taken);
-}
-
-std::optional<Bytes> DecodeWithGiflib(const Bytes& gif, size_t count) {
-    MemoryReader reader{&gif};
-    int error = 0;
-    GifFileType* file = DGifOpen(&reader, ReadFromMemory, &error);
-    if (!file) return std::nullopt;
-    std::optional<Bytes> pixels;
-    if (DGifSlurp(file) == GIF_OK && file->ImageCount == 1)
-        pixels = Bytes(file->SavedImages[0].RasterBits, file->SavedImages[0].RasterBits + count);
-    DGifCloseFile(file, &error);
-    return pixels;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Bytes pixels(count);
     for (size_t i = 0; i < count; ++i) pixels[i] = (packed[i / 8] >> (7 - i % 8)) & 1;
-    const std::optional<Bytes> decoded = DecodeWithGiflib(gif, count);
+    const std::optional<Bytes> decoded = fuzz::DecodeGifInMemory(gif, count);
     FUZZ_CHECK(decoded.has_value(), "giflib reads the picture");
     FUZZ_CHECK(*decoded == pixels, "the picture decodes to its pixels");
     return 0;
