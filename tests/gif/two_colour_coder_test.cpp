@@ -45,7 +45,7 @@ std::vector<uint8_t> Packed(const std::vector<uint8_t>& pixels) {
 TEST(TwoColourCoder, GiflibDecodesEveryPixel) {
     const std::vector<Picture> pictures = {
         Noise("one pixel", 1, 1, 100, 1),
-        Noise("a strip shorter than four pixels' lookups need", 15, 1, 50, 2),
+        Noise("a strip too short for four-pixel lookups", 15, 1, 50, 2),
         Noise("47 x 33", 47, 33, 50, 3),
         Noise("white page", 576, 720, 0, 4),
         Noise("black page", 576, 720, 100, 5),
