@@ -37,15 +37,21 @@ void Seed(const std::string& target, const std::string& name, const char (&text)
     Seed(target, name, Bytes(text, text + N - 1));
 }
 
+// A rectangle, a disc and a diagonal: runs, curves and a line across every row.
+MonoBitmap Shapes() {
+    MonoBitmap shapes;
+    shapes.FillRectangle(40, 30, 200, 300, Ink::Black);
+    shapes.Disc(400, 500, 120, Ink::Black);
+    shapes.Line(0, 719, 575, 0, Ink::Black);
+    return shapes;
+}
+
 void Pictures() {
     const MonoBitmap blank;
     Seed("picture", "blank-bare", macpaint::MacPaintFile(blank, MacBinaryPrefix::Without));
     Seed("picture", "blank-macbinary",
          macpaint::MacPaintFile(blank, MacBinaryPrefix::With, "Blank"));
-    MonoBitmap shapes;
-    shapes.FillRectangle(40, 30, 200, 300, Ink::Black);
-    shapes.Disc(400, 500, 120, Ink::Black);
-    shapes.Line(0, 719, 575, 0, Ink::Black);
+    const MonoBitmap shapes = Shapes();
     Seed("picture", "shapes-bare", macpaint::MacPaintFile(shapes, MacBinaryPrefix::Without));
     // Bytes that change at every step pack into literals only: longer than the 52,000-byte buffer.
     MonoBitmap noise;
@@ -92,10 +98,7 @@ void PackedPages() {
     Bytes noise{255};
     for (int i = 0; i < 30000; ++i) noise.push_back(static_cast<uint8_t>(random()));
     Seed("two_colour_coder", "noise-tables-fill", noise);
-    MonoBitmap shapes;
-    shapes.FillRectangle(40, 30, 200, 300, Ink::Black);
-    shapes.Disc(400, 500, 120, Ink::Black);
-    shapes.Line(0, 719, 575, 0, Ink::Black);
+    const MonoBitmap shapes = Shapes();
     Bytes page{0};
     page.insert(page.end(), shapes.bytes().begin(), shapes.bytes().end());
     Seed("two_colour_coder", "shapes-page", page);
