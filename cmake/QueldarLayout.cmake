@@ -24,9 +24,19 @@ else()
     message(FATAL_ERROR "QUELDAR_LAYOUT must be program-directory or system, not \"${QUELDAR_LAYOUT}\"")
 endif()
 
-# Where the installed programs and samples are, seen from the installed converter, so that an
-# installed tree can be moved as a whole (a staging directory, a package's root).
+# The interactive program is installed with the programs it runs; `queldar` itself, the command
+# users type, starts it from where it is. The paths are relative, so that an installed tree can
+# be moved as a whole (a staging directory, a package's root).
+set(QUELDAR_INTERACTIVE_DESTINATION ${QUELDAR_MODULE_DESTINATION})
+file(RELATIVE_PATH queldar_programs_from_command_line
+    /${QUELDAR_PROGRAM_DESTINATION} /${QUELDAR_INTERACTIVE_DESTINATION})
+if(queldar_programs_from_command_line STREQUAL "")
+    set(QUELDAR_INTERACTIVE_FROM_COMMAND_LINE queldar-interactive)
+else()
+    set(QUELDAR_INTERACTIVE_FROM_COMMAND_LINE ${queldar_programs_from_command_line}/queldar-interactive)
+endif()
+# Where the installed programs and samples are, seen from the interactive program.
 file(RELATIVE_PATH QUELDAR_PROGRAMS_FROM_CONVERTER
-    /${QUELDAR_PROGRAM_DESTINATION} /${QUELDAR_MODULE_DESTINATION})
+    /${QUELDAR_INTERACTIVE_DESTINATION} /${QUELDAR_MODULE_DESTINATION})
 file(RELATIVE_PATH QUELDAR_SAMPLES_FROM_CONVERTER
-    /${QUELDAR_PROGRAM_DESTINATION} /${QUELDAR_SAMPLES_DESTINATION})
+    /${QUELDAR_INTERACTIVE_DESTINATION} /${QUELDAR_SAMPLES_DESTINATION})

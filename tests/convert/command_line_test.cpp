@@ -85,6 +85,34 @@ TEST(ProgramArguments, HelpVersionAndAnythingElse) {
     EXPECT_EQ(other.out, "");
 }
 
+// Without arguments queldar replaces itself with the interactive program installed beside it,
+// which gets its environment; when that program is missing, it says so.
+TEST(ProgramArguments, NoneStartTheInteractiveProgramBesideIt) {
+    TempDir programs, work;
+    fs::copy_file(test_support::BuiltProgram("QUELDAR_PROGRAM"), programs / "queldar");
+    const std::map<std::string, std::string> pc = {
+        {"PC_DISPLAY", "none"}, {"PC_DRIVE_C", work.str()}, {"COMSPEC", ""}};
+
+    const auto missing =
+        test_support::RunProcess((programs / "queldar").string(), {}, work.str(), pc, "");
+    EXPECT_EQ(missing.status, 127);
+    EXPECT_NE(missing.err.find("queldar: cannot start the interactive program " +
+                               (programs / "queldar-interactive").string() +
+                               ": No such file or directory"),
+              std::string::npos)
+        << missing.err;
+
+    fs::copy_file(test_support::BuiltProgram("QUELDAR_INTERACTIVE"),
+                  programs / "queldar-interactive");
+    // No keys: the interactive program, without a screen, ends at its first key wait.
+    const auto started =
+        test_support::RunProcess((programs / "queldar").string(), {}, work.str(), pc, "");
+    EXPECT_EQ(started.status, 2);
+    EXPECT_NE(started.err.find("the keyboard input ended while the program waited for a key"),
+              std::string::npos)
+        << started.err;
+}
+
 TEST(PerFileErrors, NameTheFileAndTheReasonAndTheOthersAreConverted) {
     TempDir dir;
     WriteFile(dir / "good.mac", Sample("SHAPES.MAC"));
