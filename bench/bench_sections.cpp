@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 constexpr uint32_t kRandomSeed = 20240601;
 constexpr int kConversionRuns = 7;
-constexpr int kPeerRuns = 21;  // a ratio of two whole runs of some ms each: the median of many
+constexpr int kPeerRuns = 21;    // a ratio of two whole runs of some ms each: the median of many
 constexpr int kStartRuns = 101;  // process starts take about a millisecond: many runs
 constexpr int kDrawingRuns = 21;
 constexpr int kFullDriveFiles = 50'000;
@@ -131,7 +131,8 @@ void FillDrive(const fs::path& directory, int count) {
 
 }  // namespace
 
-const char* const kProgramFiles[4] = {"queldar", "zandokh.ovl", "zandokd.ovl", "command.com"};
+const char* const kProgramFiles[5] = {"queldar", "queldar-interactive", "zandokh.ovl",
+                                      "zandokd.ovl", "command.com"};
 
 void CopyProgramDirectory(const fs::path& from, const fs::path& to) {
     fs::create_directory(to);

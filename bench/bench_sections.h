@@ -23,7 +23,7 @@ struct Settings {
 };
 
 // The programs of an installed program directory.
-extern const char* const kProgramFiles[4];
+extern const char* const kProgramFiles[5];
 // The conversions write in their program directory, so they get a copy of it.
 void CopyProgramDirectory(const std::filesystem::path& from, const std::filesystem::path& to);
 
