@@ -1,11 +1,25 @@
 // QUELDAR: converts black-and-white MacPaint pictures into GIF files. With arguments it is a
 // tool for the shell (`queldar convert`, --help, --version) that needs no PC at all; without
-// them it becomes the interactive program, which runs on the stand-in PC.
+// them it is the interactive program on the stand-in PC, whose settings (drives, video card,
+// display, screenshots) come from environment variables.
+
+#include <memory>
+#include <string>
 
 #include "converter/cli/command_line.h"
-#include "converter/cli/interactive_program.h"
+#include "converter/interactive/hand_over.h"
+#include "converter/interactive/interactive_run.h"
+#include "pc/display/factory/display_choice.h"
 
 int main(int argc, char** argv) {
     if (argc > 1) return queldar::cli::RunCommandLine(argc, argv);
-    return queldar::cli::BecomeInteractiveProgram(argv);
+#ifdef QUELDAR_SYSTEM_LAYOUT
+    // A system-wide install runs in the user's own program directory, whose place may take the
+    // password database: only a dynamically linked program reaches every name service.
+    return queldar::BecomeInteractiveProgram(argv);
+#else
+    std::unique_ptr<pc::Display> built_in = pc::MakeBuiltInDisplay(pc::ChosenDisplayName());
+    if (!built_in) return queldar::BecomeInteractiveProgram(argv);
+    return queldar::RunInteractiveProgram([&](std::string&) { return std::move(built_in); });
+#endif
 }

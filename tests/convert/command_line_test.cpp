@@ -85,16 +85,29 @@ TEST(ProgramArguments, HelpVersionAndAnythingElse) {
     EXPECT_EQ(other.out, "");
 }
 
-// Without arguments queldar replaces itself with the interactive program installed beside it,
+// Without arguments queldar is the interactive program. It runs the built-in displays itself
+// and hands a run with another display over to the interactive program installed beside it,
 // which gets its environment; when that program is missing, it says so.
-TEST(ProgramArguments, NoneStartTheInteractiveProgramBesideIt) {
+TEST(ProgramArguments, NoneRunTheBuiltInDisplaysAndHandTheOthersOver) {
     TempDir programs, work;
     fs::copy_file(test_support::BuiltProgram("QUELDAR_PROGRAM"), programs / "queldar");
-    const std::map<std::string, std::string> pc = {
-        {"PC_DISPLAY", "none"}, {"PC_DRIVE_C", work.str()}, {"COMSPEC", ""}};
+    const auto run = [&](const char* display) {
+        return test_support::RunProcess((programs / "queldar").string(), {}, work.str(),
+                                        {{"PC_DISPLAY", display},
+                                         {"PC_DRIVE_C", work.str()},
+                                         {"COMSPEC", ""},
+                                         {"DISPLAY", ""},
+                                         {"WAYLAND_DISPLAY", ""}},
+                                        "");
+    };
+    const char* const kEndOfKeys = "the keyboard input ended while the program waited for a key";
 
-    const auto missing =
-        test_support::RunProcess((programs / "queldar").string(), {}, work.str(), pc, "");
+    // No keys: without a screen, the program ends at its first key wait.
+    const auto scripted = run("none");
+    EXPECT_EQ(scripted.status, 2);
+    EXPECT_NE(scripted.err.find(kEndOfKeys), std::string::npos) << scripted.err;
+
+    const auto missing = run("window");
     EXPECT_EQ(missing.status, 127);
     EXPECT_NE(missing.err.find("queldar: cannot start the interactive program " +
                                (programs / "queldar-interactive").string() +
@@ -104,13 +117,12 @@ TEST(ProgramArguments, NoneStartTheInteractiveProgramBesideIt) {
 
     fs::copy_file(test_support::BuiltProgram("QUELDAR_INTERACTIVE"),
                   programs / "queldar-interactive");
-    // No keys: the interactive program, without a screen, ends at its first key wait.
-    const auto started =
-        test_support::RunProcess((programs / "queldar").string(), {}, work.str(), pc, "");
-    EXPECT_EQ(started.status, 2);
-    EXPECT_NE(started.err.find("the keyboard input ended while the program waited for a key"),
+    // The window display's own complaint: only the interactive program has that display.
+    const auto handed_over = run("window");
+    EXPECT_EQ(handed_over.status, 2);
+    EXPECT_NE(handed_over.err.find("PC_DISPLAY=window needs a graphical display"),
               std::string::npos)
-        << started.err;
+        << handed_over.err;
 }
 
 TEST(PerFileErrors, NameTheFileAndTheReasonAndTheOthersAreConverted) {

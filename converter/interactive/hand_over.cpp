@@ -1,4 +1,4 @@
-#include "converter/cli/interactive_program.h"
+#include "converter/interactive/hand_over.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace queldar::cli {
+namespace queldar {
 namespace {
 
 // As a shell ends when it cannot run a command.
@@ -38,4 +38,4 @@ int BecomeInteractiveProgram(char** argv) {
     return kCannotStartStatus;
 }
 
-}  // namespace queldar::cli
+}  // namespace queldar

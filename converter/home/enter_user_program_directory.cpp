@@ -1,0 +1,77 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "converter/home/program_directory.h"
+#include "converter/home/user_program_directory.h"
+
+namespace queldar::home {
+
+#ifdef QUELDAR_SYSTEM_LAYOUT
+namespace {
+
+// The directory of the running interactive program, where the installed files are found from.
+std::string ConverterDirectory() {
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return "";
+    const std::string path(self, static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
+
+}  // namespace
+#endif
+
+bool EnterUserProgramDirectory(std::string& problem) {
+#ifndef QUELDAR_SYSTEM_LAYOUT
+    (void)problem;
+    return true;
+#else
+    const std::string converter = ConverterDirectory();
+    if (converter.empty()) {
+        problem = "cannot find where this program is installed.";
+        return false;
+    }
+    const InstalledFiles installed{converter + "/" QUELDAR_PROGRAMS_FROM_CONVERTER,
+                                   converter + "/" QUELDAR_SAMPLES_FROM_CONVERTER, QUELDAR_VERSION};
+    std::string directory = UserProgramDirectory();
+    if (directory.empty()) {
+        problem = "set QUELDAR_HOME or HOME: there is nowhere to make the program directory.";
+        return false;
+    }
+    // Absolute, so that COMSPEC still names the command processor once the directory is the
+    // current one.
+    if (directory[0] != '/') {
+        char here[PATH_MAX];
+        if (!getcwd(here, sizeof here)) {
+            problem = std::string("cannot tell the current directory: ") + std::strerror(errno);
+            return false;
+        }
+        directory = std::string(here) + "/" + directory;
+    }
+    try {
+        if (MakeProgramDirectory(installed, directory) == Outcome::Made) {
+            std::fprintf(stderr,
+                         "queldar: your program directory is %s; GIFs made in hard-disk mode "
+                         "land there.\n",
+                         directory.c_str());
+        }
+    } catch (const ProgramDirectoryError& failure) {
+        problem = std::string("cannot make the program directory: ") + failure.what();
+        return false;
+    }
+    if (chdir(directory.c_str()) != 0) {
+        problem = "cannot enter " + directory + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::string comspec = directory + "/command.com";
+    setenv("COMSPEC", comspec.c_str(), 0);
+    return true;
+#endif
+}
+
+}  // namespace queldar::home
