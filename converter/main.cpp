@@ -3,7 +3,6 @@
 // them it is the interactive program on the stand-in PC, whose settings (drives, video card,
 // display, screenshots) come from environment variables.
 
-#include <memory>
 #include <string>
 
 #include "converter/cli/command_line.h"
@@ -18,8 +17,9 @@ int main(int argc, char** argv) {
     // password database: only a dynamically linked program reaches every name service.
     return queldar::BecomeInteractiveProgram(argv);
 #else
-    std::unique_ptr<pc::Display> built_in = pc::MakeBuiltInDisplay(pc::ChosenDisplayName());
-    if (!built_in) return queldar::BecomeInteractiveProgram(argv);
-    return queldar::RunInteractiveProgram([&](std::string&) { return std::move(built_in); });
+    const std::string display = pc::ChosenDisplayName();
+    if (!pc::IsBuiltInDisplay(display)) return queldar::BecomeInteractiveProgram(argv);
+    return queldar::RunInteractiveProgram(
+        [&](std::string&) { return pc::MakeBuiltInDisplay(display); });
 #endif
 }

@@ -14,6 +14,10 @@ std::string ChosenDisplayName() {
     return isatty(STDIN_FILENO) ? "terminal" : "scripted";
 }
 
+bool IsBuiltInDisplay(const std::string& name) {
+    return name == "scripted" || name == "none";
+}
+
 std::unique_ptr<Display> MakeBuiltInDisplay(const std::string& name) {
     if (name == "scripted") return MakeScriptedDisplay(TranscriptMode::On);
     if (name == "none") return MakeScriptedDisplay(TranscriptMode::Off);

@@ -14,7 +14,10 @@ namespace pc {
 // display otherwise.
 std::string ChosenDisplayName();
 
-// The display of that name when it is built in, else nullptr.
+// Whether the display of that name is built in: scripted or none.
+bool IsBuiltInDisplay(const std::string& name);
+
+// The built-in display of that name, else nullptr.
 std::unique_ptr<Display> MakeBuiltInDisplay(const std::string& name);
 
 }  // namespace pc
