@@ -8,36 +8,23 @@
 
 #include "converter/home/program_directory.h"
 #include "converter/home/user_program_directory.h"
+#include "pc/program_file.h"
 
 namespace queldar::home {
-
-#ifdef QUELDAR_SYSTEM_LAYOUT
-namespace {
-
-// The directory of the running interactive program, where the installed files are found from.
-std::string ConverterDirectory() {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "";
-    const std::string path(self, static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
-
-}  // namespace
-#endif
 
 bool EnterUserProgramDirectory(std::string& problem) {
 #ifndef QUELDAR_SYSTEM_LAYOUT
     (void)problem;
     return true;
 #else
-    const std::string converter = ConverterDirectory();
+    // The installed files are found from the running interactive program.
+    const std::string converter = pc::RunningProgramDirectory();
     if (converter.empty()) {
         problem = "cannot find where this program is installed.";
         return false;
     }
-    const InstalledFiles installed{converter + "/" QUELDAR_PROGRAMS_FROM_CONVERTER,
-                                   converter + "/" QUELDAR_SAMPLES_FROM_CONVERTER, QUELDAR_VERSION};
+    const InstalledFiles installed{converter + QUELDAR_PROGRAMS_FROM_CONVERTER,
+                                   converter + QUELDAR_SAMPLES_FROM_CONVERTER, QUELDAR_VERSION};
     std::string directory = UserProgramDirectory();
     if (directory.empty()) {
         problem = "set QUELDAR_HOME or HOME: there is nowhere to make the program directory.";

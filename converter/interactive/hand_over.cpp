@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "pc/program_file.h"
 
 namespace queldar {
 namespace {
@@ -17,11 +18,8 @@ constexpr int kCannotStartStatus = 127;
 // Where the interactive program is, seen from this one (QUELDAR_INTERACTIVE_FROM_COMMAND_LINE
 // is set by the install layout: beside it, or in the programs' own directory).
 std::string InteractiveProgramPath() {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "";
-    const std::string path(self, static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + QUELDAR_INTERACTIVE_FROM_COMMAND_LINE;
+    const std::string directory = pc::RunningProgramDirectory();
+    return directory.empty() ? "" : directory + QUELDAR_INTERACTIVE_FROM_COMMAND_LINE;
 }
 
 }  // namespace

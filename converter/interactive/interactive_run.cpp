@@ -1,8 +1,5 @@
 #include "converter/interactive/interactive_run.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +12,7 @@
 #include "pc/dos/dos.h"
 #include "pc/errors.h"
 #include "pc/pc.h"
+#include "pc/program_file.h"
 
 namespace queldar {
 namespace {
@@ -44,11 +42,8 @@ bool CardFromEnvironment(pc::CardKind& card) {
 // processor beside this program.
 std::string ComspecFromEnvironment() {
     if (const char* comspec = std::getenv("COMSPEC"); comspec && *comspec) return comspec;
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "";
-    std::string path(self, static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/') + 1) + "command.com";
+    const std::string directory = pc::RunningProgramDirectory();
+    return directory.empty() ? "" : directory + "command.com";
 }
 
 }  // namespace

@@ -3,23 +3,17 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <climits>
 #include <vector>
+
+#include "pc/program_file.h"
 
 namespace pc {
 namespace {
 
-std::string ProgramDirectory() {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return "";
-    const std::string path(self, static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/') + 1);
-}
-
 std::vector<std::string> ModuleDirectories() {
     std::vector<std::string> directories;
-    if (std::string beside = ProgramDirectory(); !beside.empty()) directories.push_back(beside);
+    if (std::string beside = RunningProgramDirectory(); !beside.empty())
+        directories.push_back(beside);
     std::string built_in = QUELDAR_MODULE_DIR;
     if (!built_in.empty()) {
         if (built_in.back() != '/') built_in += '/';
