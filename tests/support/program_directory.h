@@ -1,7 +1,7 @@
 // A program directory laid out as the install lays it out, from the programs just built:
-// queldar (and the interactive program it becomes), zandokh.ovl, zandokd.ovl and command.com in
-// a directory of its own; with the display
-// modules beside them for the tests that show pictures or a window.
+// queldar, queldar-interactive (which queldar hands terminal and window runs to), zandokh.ovl,
+// zandokd.ovl and command.com in a directory of their own; with the display modules beside them
+// for the tests that show pictures or a window.
 #pragma once
 
 #include <filesystem>

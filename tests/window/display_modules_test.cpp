@@ -1,5 +1,6 @@
 // The large libraries of the displays are loaded only by the runs that use them, as the
-// dynamic loader itself reports (LD_DEBUG), and a display that cannot start says why.
+// dynamic loader itself reports (LD_DEBUG; a static queldar loads nothing), and a display that
+// cannot start says why.
 #include <elf.h>
 #include <gtest/gtest.h>
 
