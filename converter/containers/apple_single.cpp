@@ -1,5 +1,7 @@
 #include "converter/containers/apple_single.h"
 
+#include <algorithm>
+
 #include "converter/containers/byte_reader.h"
 #include "converter/containers/mac_roman.h"
 
@@ -60,8 +62,9 @@ Listing ReadAppleSingle(const SharedBytes& file) {
                 member.resource = Fork::Whole(file.Sub(offset, length));
                 break;
             case kRealName: {
+                // Some writers pad the name with zeros to a fixed length.
                 const auto name = entry.bytes();
-                member.mac_name.assign(name.begin(), name.end());
+                member.mac_name.assign(name.begin(), std::find(name.begin(), name.end(), 0));
                 member.name = MacRomanToUtf8(member.mac_name);
                 break;
             }

@@ -11,7 +11,9 @@
 namespace queldar::containers {
 namespace {
 
-constexpr std::string_view kMarker = "(This file must be converted with BinHex";
+// The line before the coded text, as BinHex 4.0 writes it ("... with BinHex 4.0)") and as
+// other writers vary it.
+constexpr std::string_view kMarker = "(This file must be converted";
 constexpr std::string_view kAlphabet =
     "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
 constexpr uint8_t kRunMarker = 0x90;

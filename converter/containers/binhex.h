@@ -11,7 +11,8 @@
 
 namespace queldar::containers {
 
-// Whether `head` (the first few kilobytes) holds the BinHex 4.0 line, or starts with a colon.
+// Whether `head` (the first few kilobytes) holds the line "(This file must be converted ...",
+// or starts with a colon and BinHex's characters.
 bool SniffBinHex(std::span<const uint8_t> head);
 
 // The one file inside, decoded. A damaged header or data fork is an error; a damaged resource

@@ -33,7 +33,7 @@ inline std::string PathText(const std::vector<std::string>& path) {
 }
 
 inline const queldar::containers::FoundFile* FindFile(const queldar::containers::Opened& opened,
-                                                     const std::string& path) {
+                                                      const std::string& path) {
     for (const auto& file : opened.files)
         if (PathText(file.path) == path) return &file;
     return nullptr;

@@ -9,6 +9,7 @@
 
 #include "containers/chain_support.h"
 #include "containers/hfs_tools.h"
+#include "containers/image_writers.h"
 #include "converter/containers/byte_reader.h"
 
 namespace containers_test {
@@ -105,6 +106,115 @@ TEST_F(HfsVolumeTest, DatesAreTheVolumesOwn) {
         return;
     }
     FAIL() << "no Ramps on the volume";
+}
+
+}  // namespace
+}  // namespace containers_test
+
+namespace containers_test {
+namespace {
+
+// Where the catalog's nodes are in a volume hfsutils made (its catalog in one extent), from
+// the master directory block's fields.
+struct CatalogPlace {
+    size_t at = 0, node_bytes = 0;
+    size_t Node(size_t number) const { return at + number * node_bytes; }
+};
+
+CatalogPlace FindCatalog(const std::vector<uint8_t>& image) {
+    const queldar::containers::ByteReader volume(image);
+    const size_t block_bytes = volume.Be32(1024 + 20);
+    const size_t first_block = volume.Be16(1024 + 28) * size_t{512};
+    CatalogPlace place;
+    place.at = first_block + volume.Be16(1024 + 150) * block_bytes;  // drCTExtRec's first start
+    place.node_bytes = volume.Be16(place.at + 14 + 18);              // the header's node size
+    return place;
+}
+
+size_t FirstLeaf(const std::vector<uint8_t>& image, const CatalogPlace& place) {
+    return queldar::containers::ByteReader(image).Be32(place.at + 14 + 10);
+}
+
+// A small volume: a few files that all fit in one leaf, or many that need several.
+std::vector<uint8_t> SmallVolume(const test_support::TempDir& dir, int files) {
+    HfsTools hfs(dir / "small.img", 800, "Small");
+    test_support::WriteFile(dir / "picture", Sample("SHAPES.MAC"));
+    for (int i = 0; i < files; ++i)
+        hfs.CopyIn(dir / "picture", ":Picture with a long name " + std::to_string(i), "PNTG",
+                   "MPNT");
+    hfs.Unmount();
+    return test_support::ReadFile(hfs.image());
+}
+
+TEST(HfsDamageTest, ALeafLinkThatComesRoundKeepsWhatWasRead) {
+    test_support::TempDir dir;
+    std::vector<uint8_t> image = SmallVolume(dir, 20);
+    const CatalogPlace catalog = FindCatalog(image);
+    const size_t first = FirstLeaf(image, catalog);
+    const size_t second = queldar::containers::ByteReader(image).Be32(catalog.Node(first));
+    ASSERT_NE(second, 0u) << "the catalog needs two leaves for this test";
+    struct Case {
+        const char* what;
+        uint32_t link;
+        const char* warning;
+    };
+    for (const Case& c : {Case{"to itself", static_cast<uint32_t>(first), "comes round again"},
+                          Case{"past the tree", 50000, "past the end of the tree"}}) {
+        std::vector<uint8_t> damaged = image;
+        PutBe32(damaged, catalog.Node(first), c.link);
+        const HfsVolume volume = ReadHfs(BytesOf(damaged));
+        ASSERT_EQ(volume.listing.warnings.size(), 1u) << c.what;
+        EXPECT_NE(volume.listing.warnings[0].find(c.warning), std::string::npos)
+            << volume.listing.warnings[0];
+        EXPECT_GT(volume.listing.members.size(), 0u) << c.what;
+        EXPECT_LT(volume.listing.members.size(), 20u) << c.what;
+    }
+}
+
+TEST(HfsDamageTest, DamageInsideANodeOrAFileStaysThere) {
+    test_support::TempDir dir;
+    const std::vector<uint8_t> image = SmallVolume(dir, 2);
+    const CatalogPlace catalog = FindCatalog(image);
+    const size_t leaf = catalog.Node(FirstLeaf(image, catalog));
+    const queldar::containers::ByteReader reader(image);
+    const unsigned records = reader.Be16(leaf + 10);
+
+    // A record offset pointing past the node's end: that leaf's records go, with a warning.
+    std::vector<uint8_t> bad_offset = image;
+    PutBe16(bad_offset, leaf + catalog.node_bytes - 2 * records, 0xFFF0);
+    const HfsVolume offsets = ReadHfs(BytesOf(bad_offset));
+    ASSERT_EQ(offsets.listing.warnings.size(), 1u);
+    EXPECT_NE(offsets.listing.warnings[0].find("outside"), std::string::npos);
+
+    // A file whose first extent lies past the volume's blocks: that file alone is damaged.
+    std::vector<uint8_t> bad_extent = image;
+    bool changed = false;
+    for (unsigned r = 0; r < records && !changed; ++r) {
+        const size_t record = leaf + reader.Be16(leaf + catalog.node_bytes - 2 * (r + 1));
+        const size_t data = record + ((1 + reader.U8(record) + 1) & ~size_t{1});
+        if (reader.U8(data) != 2) continue;     // a file record
+        PutBe16(bad_extent, data + 74, 60000);  // filExtRec's first start
+        changed = true;
+    }
+    ASSERT_TRUE(changed);
+    const HfsVolume extents = ReadHfs(BytesOf(bad_extent));
+    ASSERT_EQ(extents.listing.members.size(), 2u);
+    int damaged = 0;
+    for (const Member& member : extents.listing.members) {
+        if (member.damage.empty()) continue;
+        ++damaged;
+        EXPECT_NE(member.damage.find("past the volume"), std::string::npos) << member.damage;
+        EXPECT_EQ(member.data.size, 0u);
+    }
+    EXPECT_EQ(damaged, 1);
+
+    // The catalog's own extent past the end of the volume: nothing can be read.
+    std::vector<uint8_t> bad_catalog = image;
+    PutBe16(bad_catalog, 1024 + 150, 0xF000);
+    EXPECT_THROW(ReadHfs(BytesOf(bad_catalog)), queldar::containers::ContainerError);
+    // A volume cut off after its master directory block.
+    std::vector<uint8_t> cut(image.begin(), image.begin() + 1200);
+    EXPECT_THROW(ReadHfs(BytesOf(cut)), queldar::containers::ContainerError);
 }
 
 }  // namespace

@@ -41,9 +41,7 @@ public:
         return test_support::ReadFile(out);
     }
     // What `hls` prints for a folder, with the options given.
-    std::string List(const std::vector<std::string>& options) {
-        return Run("hls", options).out;
-    }
+    std::string List(const std::vector<std::string>& options) { return Run("hls", options).out; }
     // Lets go of the volume, so that its image holds everything written.
     void Unmount() { Run("humount", {}); }
 
@@ -66,8 +64,8 @@ private:
     }
     test_support::ProcessResult Raw(const std::string& program,
                                     const std::vector<std::string>& arguments) {
-        return test_support::RunProcess(program, arguments, home_.str(), {{"HOME", home_.str()}, {"TZ", "UTC"}},
-                                        "");
+        return test_support::RunProcess(program, arguments, home_.str(),
+                                        {{"HOME", home_.str()}, {"TZ", "UTC"}}, "");
     }
 
     std::filesystem::path image_;

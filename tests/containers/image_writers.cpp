@@ -53,16 +53,16 @@ Bytes MfsVolume(const std::string& volume_name, const std::vector<MacFile>& file
     constexpr unsigned kDirectoryStart = 4, kDirectoryBlocks = 12;
     Bytes volume(400 * 1024, 0);
     const size_t info = 1024;
-    PutBe16(volume, info + 0, 0xD2D7);             // drSigWord
-    PutBe32(volume, info + 2, 0x9A000000);         // drCrDate
+    PutBe16(volume, info + 0, 0xD2D7);                                // drSigWord
+    PutBe32(volume, info + 2, 0x9A000000);                            // drCrDate
     PutBe16(volume, info + 12, static_cast<uint32_t>(files.size()));  // drNmFls
-    PutBe16(volume, info + 14, kDirectoryStart);   // drDirSt
-    PutBe16(volume, info + 16, kDirectoryBlocks);  // drBlLen
-    PutBe16(volume, info + 18, kBlocks);           // drNmAlBlks
-    PutBe32(volume, info + 20, kBlockBytes);       // drAlBlkSiz
-    PutBe32(volume, info + 24, 8192);              // drClpSiz
-    PutBe16(volume, info + 28, kFirstBlock);       // drAlBlSt
-    PutPascal(volume, info + 36, volume_name);     // drVN
+    PutBe16(volume, info + 14, kDirectoryStart);                      // drDirSt
+    PutBe16(volume, info + 16, kDirectoryBlocks);                     // drBlLen
+    PutBe16(volume, info + 18, kBlocks);                              // drNmAlBlks
+    PutBe32(volume, info + 20, kBlockBytes);                          // drAlBlkSiz
+    PutBe32(volume, info + 24, 8192);                                 // drClpSiz
+    PutBe16(volume, info + 28, kFirstBlock);                          // drAlBlSt
+    PutPascal(volume, info + 36, volume_name);                        // drVN
 
     unsigned next_block = 2;
     // A fork in consecutive blocks, chained in the map; its first block, or 0 when empty.
@@ -85,23 +85,23 @@ Bytes MfsVolume(const std::string& volume_name, const std::vector<MacFile>& file
             at = 0;
         }
         const size_t e = entry_block * 512 + at;
-        volume.at(e + 0) = 0x80;                        // flFlags: in use
-        PutBe32(volume, e + 2, FourCc(file.type));      // flUsrWds: fdType
-        PutBe32(volume, e + 6, FourCc(file.creator));   //           fdCreator
-        PutBe32(volume, e + 18, file_number++);         // flFlNum
-        PutBe16(volume, e + 22, place(file.data));      // flStBlk
+        volume.at(e + 0) = 0x80;                                           // flFlags: in use
+        PutBe32(volume, e + 2, FourCc(file.type));                         // flUsrWds: fdType
+        PutBe32(volume, e + 6, FourCc(file.creator));                      //           fdCreator
+        PutBe32(volume, e + 18, file_number++);                            // flFlNum
+        PutBe16(volume, e + 22, place(file.data));                         // flStBlk
         PutBe32(volume, e + 24, static_cast<uint32_t>(file.data.size()));  // flLgLen
         PutBe32(volume, e + 28, static_cast<uint32_t>((file.data.size() + 1023) / 1024 * 1024));
         PutBe16(volume, e + 32, place(file.resource));  // flRStBlk
         PutBe32(volume, e + 34, static_cast<uint32_t>(file.resource.size()));
         PutBe32(volume, e + 38, static_cast<uint32_t>((file.resource.size() + 1023) / 1024 * 1024));
-        PutBe32(volume, e + 42, file.created);          // flCrDat
-        PutBe32(volume, e + 46, file.modified);         // flMdDat
-        PutPascal(volume, e + 50, file.mac_name);       // flNam
+        PutBe32(volume, e + 42, file.created);     // flCrDat
+        PutBe32(volume, e + 46, file.modified);    // flMdDat
+        PutPascal(volume, e + 50, file.mac_name);  // flNam
         at += (length + 1) & ~size_t{1};
     }
     PutBe16(volume, info + 34, kBlocks - (next_block - 2));  // drFreeBks
-    PutBe32(volume, info + 30, file_number);                  // drNxtFNum
+    PutBe32(volume, info + 30, file_number);                 // drNxtFNum
     return volume;
 }
 
@@ -115,8 +115,8 @@ Bytes DiskCopyImage(const std::string& disk_name, const Bytes& disk) {
         sum += static_cast<uint32_t>(disk[i] << 8 | disk[i + 1]);
         sum = sum >> 1 | sum << 31;
     }
-    PutBe32(image, 72, sum);  // data checksum
-    PutBe32(image, 76, 0);    // tag checksum
+    PutBe32(image, 72, sum);                        // data checksum
+    PutBe32(image, 76, 0);                          // tag checksum
     image[80] = disk.size() == 400 * 1024 ? 0 : 1;  // disk format: 400K or 800K
     image[81] = disk.size() == 400 * 1024 ? 0x02 : 0x22;
     PutBe16(image, 82, 0x0100);
@@ -128,7 +128,8 @@ Bytes PartitionedDisk(const std::vector<PartitionSpec>& partitions) {
     const uint32_t map_entries = static_cast<uint32_t>(partitions.size()) + 1;
     const uint32_t map_blocks = 63;  // as Apple's tools leave room for
     uint32_t total = 1 + map_blocks;
-    for (const PartitionSpec& p : partitions) total += static_cast<uint32_t>(p.contents.size() / 512);
+    for (const PartitionSpec& p : partitions)
+        total += static_cast<uint32_t>(p.contents.size() / 512);
     Bytes disk(size_t{total} * 512, 0);
     PutBe16(disk, 0, 0x4552);  // 'ER'
     PutBe16(disk, 2, 512);     // sbBlkSize
@@ -136,14 +137,16 @@ Bytes PartitionedDisk(const std::vector<PartitionSpec>& partitions) {
     auto entry = [&](uint32_t index, const std::string& name, const std::string& type,
                      uint32_t start, uint32_t count) {
         const size_t at = (1 + size_t{index}) * 512;
-        PutBe16(disk, at, 0x504D);          // 'PM'
+        PutBe16(disk, at, 0x504D);           // 'PM'
         PutBe32(disk, at + 4, map_entries);  // pmMapBlkCnt
         PutBe32(disk, at + 8, start);        // pmPyPartStart
         PutBe32(disk, at + 12, count);       // pmPartBlkCnt
-        for (size_t i = 0; i < name.size() && i < 32; ++i) disk[at + 16 + i] = static_cast<uint8_t>(name[i]);
-        for (size_t i = 0; i < type.size() && i < 32; ++i) disk[at + 48 + i] = static_cast<uint8_t>(type[i]);
+        for (size_t i = 0; i < name.size() && i < 32; ++i)
+            disk[at + 16 + i] = static_cast<uint8_t>(name[i]);
+        for (size_t i = 0; i < type.size() && i < 32; ++i)
+            disk[at + 48 + i] = static_cast<uint8_t>(type[i]);
         PutBe32(disk, at + 84, count);  // pmDataCnt
-        PutBe32(disk, at + 88, 0x37);   // pmPartStatus: valid, allocated, in use, readable, writable
+        PutBe32(disk, at + 88, 0x37);  // pmPartStatus: valid, allocated, in use, readable, writable
     };
     entry(0, "Apple", "Apple_partition_map", 1, map_blocks);
     uint32_t start = 1 + map_blocks;
