@@ -194,7 +194,10 @@ private:
                 for (const Partition& partition : map.partitions)
                     if (HoldsMacVolume(partition)) volumes.push_back(&partition);
                 if (volumes.empty()) throw ContainerError("its partition map has no HFS partition");
-                if (path.empty()) Describe("a partitioned disk image");
+                if (path.empty()) {
+                    Describe("a partitioned disk image");
+                    out_.many_files = true;
+                }
                 for (const Partition* partition : volumes) {
                     // Several volumes: one folder each, named after the partition.
                     std::vector<std::string> where = path;

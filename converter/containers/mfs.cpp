@@ -68,9 +68,11 @@ std::string ReadFork(const SharedBytes& volume, const VolumeInfo& info, const Bl
     const ByteReader reader(volume.bytes, "the MFS volume");
     uint64_t left = length;
     unsigned block = first;
-    for (unsigned visited = 0; left > 0; ++visited) {
+    std::vector<bool> seen(map.count() + 2, false);
+    while (left > 0) {
         if (!map.Valid(block)) return "its blocks run out of the volume's block map";
-        if (visited >= map.count()) return "its blocks form a loop";
+        if (seen[block]) return "its blocks form a loop";
+        seen[block] = true;
         const uint64_t at =
             info.first_allocation_block * kBlockBytes + (block - 2) * info.allocation_block_bytes;
         const uint64_t take = std::min(left, info.allocation_block_bytes);
