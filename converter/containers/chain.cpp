@@ -221,7 +221,9 @@ private:
     void Volume(const std::vector<std::string>& path, const SharedBytes& bytes, int depth) {
         const SharedBytes head = bytes.Sub(0, std::min<uint64_t>(bytes.bytes.size(), kSniffBytes));
         Listing listing;
-        switch (Sniff(head.bytes, bytes.bytes.size(), std::nullopt)) {
+        const Format format = Sniff(head.bytes, bytes.bytes.size(), std::nullopt);
+        if (path.empty()) Describe(FormatName(format));
+        switch (format) {
             case Format::Hfs:
                 listing = ReadHfs(bytes).listing;
                 break;

@@ -30,12 +30,12 @@ TEST(MfsTest, TheWriterFollowsThePublishedLayout) {
     const std::vector<uint8_t> volume = MfsVolume("Disk", MfsFiles());
     const auto be16 = [&](size_t at) { return volume[at] << 8 | volume[at + 1]; };
     EXPECT_EQ(volume.size(), 409600u);
-    EXPECT_EQ(be16(1024), 0xD2D7);      // drSigWord
-    EXPECT_EQ(be16(1024 + 12), 3);      // drNmFls
-    EXPECT_EQ(be16(1024 + 18), 391);    // drNmAlBlks
-    EXPECT_EQ(be16(1024 + 28), 16);     // drAlBlSt
-    EXPECT_EQ(volume[1024 + 36], 4);    // drVN's length
-    EXPECT_EQ(volume[4 * 512], 0x80);   // the first directory entry is in use
+    EXPECT_EQ(be16(1024), 0xD2D7);     // drSigWord
+    EXPECT_EQ(be16(1024 + 12), 3);     // drNmFls
+    EXPECT_EQ(be16(1024 + 18), 391);   // drNmAlBlks
+    EXPECT_EQ(be16(1024 + 28), 16);    // drAlBlSt
+    EXPECT_EQ(volume[1024 + 36], 4);   // drVN's length
+    EXPECT_EQ(volume[4 * 512], 0x80);  // the first directory entry is in use
     // The first file's data starts at allocation block 2, the first after the directory.
     EXPECT_EQ(be16(4 * 512 + 22), 2);
     EXPECT_TRUE(std::equal(volume.begin() + 16 * 512, volume.begin() + 16 * 512 + 512,
@@ -66,9 +66,9 @@ TEST(MfsTest, BrokenBlockChains) {
         unsigned next;  // the map entry of the first file's first block
         const char* damage;
     };
-    for (const Case& c : {Case{"a loop", 2, "loop"}, Case{"free", 0, "run out"},
-                          Case{"ending early", 1, "end before"},
-                          Case{"past the map", 4000, "run out"}}) {
+    for (const Case& c :
+         {Case{"a loop", 2, "loop"}, Case{"free", 0, "run out"},
+          Case{"ending early", 1, "end before"}, Case{"past the map", 4000, "run out"}}) {
         std::vector<uint8_t> volume = MfsVolume("Disk", MfsFiles());
         // Block 2's entry is the first 12 bits of the map.
         volume[1024 + 64] = static_cast<uint8_t>(c.next >> 4);
@@ -105,7 +105,8 @@ TEST(DiskCopyTest, TheSectorsAndTheirChecksum) {
     const qc::DiskCopyImage read = qc::ReadDiskCopy(BytesOf(image));
     EXPECT_EQ(read.name, "Floppy");
     EXPECT_TRUE(read.warnings.empty());
-    EXPECT_TRUE(std::equal(disk.begin(), disk.end(), read.sectors.bytes.begin(), read.sectors.bytes.end()));
+    EXPECT_TRUE(
+        std::equal(disk.begin(), disk.end(), read.sectors.bytes.begin(), read.sectors.bytes.end()));
 
     // A wrong checksum is a warning; the volume is still read.
     std::vector<uint8_t> damaged = image;
@@ -148,7 +149,8 @@ TEST(PartitionMapTest, EveryHfsPartitionInAFolderOfItsName) {
     const std::vector<uint8_t> cut(disk.begin(), disk.end() - 1024 * 1024);
     const qc::Opened partly = qc::OpenChain(BytesOf(cut), "cut.img", {});
     EXPECT_NE(FindFile(partly, "First/Folder/Letters"), nullptr);
-    EXPECT_NE(ProblemsText(partly).find("reaches past the end of the disk image"), std::string::npos)
+    EXPECT_NE(ProblemsText(partly).find("reaches past the end of the disk image"),
+              std::string::npos)
         << ProblemsText(partly);
 }
 

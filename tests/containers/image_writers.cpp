@@ -202,3 +202,31 @@ Bytes AppleSingleFile(const MacFile& file, bool with_data_fork, int version) {
 }
 
 }  // namespace containers_test
+
+namespace containers_test {
+
+Bytes MacBinaryFile(const std::string& mac_name, const std::string& type,
+                    const std::string& creator, const Bytes& data) {
+    Bytes file(128, 0);
+    PutPascal(file, 1, mac_name);
+    PutBe32(file, 65, FourCc(type));
+    PutBe32(file, 69, FourCc(creator));
+    PutBe32(file, 83, static_cast<uint32_t>(data.size()));
+    PutBe32(file, 91, 3'000'000'000u);
+    PutBe32(file, 95, 3'000'000'000u);
+    file[122] = 129;
+    file[123] = 129;
+    // CRC-16 of bytes 0 .. 123, polynomial 0x1021 from 0, bit by bit.
+    unsigned crc = 0;
+    for (size_t i = 0; i < 124; ++i) {
+        crc ^= unsigned{file[i]} << 8;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x8000) ? (crc << 1 ^ 0x1021) & 0xFFFF : crc << 1 & 0xFFFF;
+    }
+    PutBe16(file, 124, crc);
+    file.insert(file.end(), data.begin(), data.end());
+    file.resize(128 + (data.size() + 127) / 128 * 128, 0);
+    return file;
+}
+
+}  // namespace containers_test

@@ -43,3 +43,11 @@ void PutBe32(Bytes& bytes, size_t at, uint32_t value);
 uint32_t FourCc(const std::string& code);
 
 }  // namespace containers_test
+
+namespace containers_test {
+
+// A MacBinary II file of `data` (no resource fork) of the type and creator given.
+Bytes MacBinaryFile(const std::string& mac_name, const std::string& type,
+                    const std::string& creator, const Bytes& data);
+
+}  // namespace containers_test
