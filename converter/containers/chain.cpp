@@ -77,6 +77,11 @@ public:
             Found(std::move(path), std::move(member), std::move(unreadable));
             return;
         }
+        if (!member.not_a_picture.empty()) {
+            Verdict skipped{VerdictKind::NotAPicture, member.not_a_picture};
+            Found(std::move(path), std::move(member), std::move(skipped));
+            return;
+        }
         if (TypeRecorded(member) && *member.type == kPictureType) {
             Leaf(std::move(path), std::move(member));
             return;
@@ -109,7 +114,7 @@ public:
         if (path.empty()) Describe(kind);
         try {
             if (extra) {
-                Extra(path, member, *extra, head.bytes, depth);
+                Extra(path, member, *extra, depth);
             } else {
                 Container(path, member, format, depth);
             }
@@ -239,9 +244,9 @@ private:
     }
 
     void Extra(const std::vector<std::string>& path, const Member& member,
-               const ExtraFormat& format, std::span<const uint8_t> head, int depth) {
+               const ExtraFormat& format, int depth) {
         Listing listing = format.Open(member.data.Joined(), options_.largest_member_bytes);
-        if (format.HoldsOneFile(head) && listing.members.size() == 1) {
+        if (listing.holds_one_file && listing.members.size() == 1) {
             Member& inner = listing.members.front();
             if (inner.name.empty()) inner.name = WithoutContainerExtensions(member.name);
             return Wrapper(path, member, std::move(listing), depth);
@@ -251,8 +256,10 @@ private:
     }
 
     // A container of many files: each member in its folders below `path`.
-    void Many(const std::vector<std::string>& path, Listing listing, int depth) {
+    void Many(std::vector<std::string> path, Listing listing, int depth) {
         if (path.empty()) out_.many_files = true;
+        // A container inside is a folder named after it.
+        if (!path.empty()) path.back() = WithoutContainerExtensions(path.back());
         Warnings(path, listing.warnings);
         for (Member& member : listing.members) {
             std::vector<std::string> where = Joined(path, member.folders);

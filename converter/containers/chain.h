@@ -39,12 +39,15 @@ public:
     virtual ~ExtraFormat() = default;
     // Its name ("a zip archive") when `head` starts such a file, else empty.
     virtual std::string Sniff(std::span<const uint8_t> head, uint64_t size) const = 0;
-    // Its members, with their folders; none larger than `largest_member_bytes`. Throws
-    // ContainerError.
+    // Its members, with their folders. A member that would unpack past `largest_member_bytes`
+    // is damaged; one that sniffs as no container and is larger than any picture is not
+    // unpacked (its `not_a_picture` says so). Throws ContainerError.
     virtual Listing Open(const SharedBytes& file, uint64_t largest_member_bytes) const = 0;
-    // Whether it holds one file only (a compressed file), named after it.
-    virtual bool HoldsOneFile(std::span<const uint8_t> head) const = 0;
 };
+
+// The most bytes a picture's data fork can have: the MacPaint header and the most that packing
+// can make of 720 rows of 72 bytes (73 each).
+constexpr uint64_t kLargestPictureBytes = 53072;
 
 constexpr int kDeepestNesting = 8;
 constexpr uint64_t kLargestMemberBytes = uint64_t{2} << 30;  // a disk image of 2 GiB

@@ -57,12 +57,17 @@ struct Member {
     // Why the forks could not be read whole ("its extents reach past the volume"); the forks
     // are then empty. Empty when all is well.
     std::string damage;
+    // Why it is no picture, where its container knows before any check ("larger than any
+    // picture"); its forks are then empty.
+    std::string not_a_picture;
 };
 
 // What opening a container gives.
 struct Listing {
     std::vector<Member> members;
     std::vector<std::string> warnings;  // damage that left the rest readable
+    // A compressed file rather than an archive: its one member takes its place, named after it.
+    bool holds_one_file = false;
 };
 
 }  // namespace queldar::containers
