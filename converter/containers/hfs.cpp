@@ -67,6 +67,8 @@ public:
     std::string ReadFork(uint8_t kind, uint32_t file, uint64_t length, ExtentRecord extents,
                          const Overflow& overflow, Fork& fork) const {
         fork = Fork{};
+        // Extents may name the same blocks again and again: no fork is larger than its volume.
+        if (length > reader_.size()) return "it is larger than the volume";
         uint64_t left = length;
         uint32_t blocks_so_far = 0;
         for (size_t lookups = 0; left > 0; ++lookups) {
