@@ -1,0 +1,23 @@
+// Host files for the chain of container readers, read in place: a disk image is mapped, never
+// copied or unpacked to disk, so that only the blocks the readers touch are ever read. Standard
+// input, which cannot be mapped, is read into memory up to a limit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "converter/containers/member.h"
+
+namespace queldar::archive {
+
+// Maps the regular file at `path` (standard input for "-", read up to `largest_bytes`).
+// Returns an empty text, or why not ("is a directory", "permission denied").
+std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
+                        containers::SharedBytes& bytes);
+
+// What an AppleDouble file `._NAME` beside `path` says of it (type, creator, Mac name, dates,
+// resource fork), where there is one that can be read.
+std::optional<containers::Member> AppleDoubleBeside(const std::string& path);
+
+}  // namespace queldar::archive

@@ -1,0 +1,26 @@
+#include "converter/cli/opened_input.h"
+
+#include "converter/archive/archive_formats.h"
+#include "converter/archive/host_file.h"
+
+namespace queldar::cli {
+
+std::string InputName(const std::string& path) {
+    return path == "-" ? "standard input" : path;
+}
+
+std::string OpenInput(const std::string& path, OpenedInput& input) {
+    if (const std::string problem = archive::MapHostFile(path, kLargestStandardInput, input.bytes);
+        !problem.empty())
+        return problem;
+    static const archive::ArchiveFormats archives;
+    containers::ChainOptions options;
+    options.extra = {&archives};
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    input.opened =
+        containers::OpenChain(input.bytes, name, options, archive::AppleDoubleBeside(path));
+    return "";
+}
+
+}  // namespace queldar::cli

@@ -1,0 +1,26 @@
+// An input of `queldar convert` or `queldar list` opened through the chain of container readers:
+// mapped in place, with libarchive's formats and the AppleDouble file beside it where there is
+// one, and each file found judged.
+#pragma once
+
+#include <string>
+
+#include "converter/containers/chain.h"
+
+namespace queldar::cli {
+
+struct OpenedInput {
+    containers::SharedBytes bytes;  // the whole input, mapped
+    containers::Opened opened;
+};
+
+// The most bytes read from standard input, which cannot be mapped: as large as a disk image.
+constexpr uint64_t kLargestStandardInput = containers::kLargestMemberBytes;
+
+// Returns an empty text, or why the input cannot be opened at all ("is a directory").
+std::string OpenInput(const std::string& path, OpenedInput& input);
+
+// The name an input goes by in messages.
+std::string InputName(const std::string& path);
+
+}  // namespace queldar::cli
