@@ -21,8 +21,9 @@ constexpr uint32_t kPictureType = FourCc("PNTG");
 constexpr std::string_view kAppleDoublePrefix = "._";
 constexpr std::string_view kMacOsxFolder = "__MACOSX";
 
+// A type of zeros, or '????' (what tools write for a file of no known type), records nothing.
 bool TypeRecorded(const Member& member) {
-    return member.type.has_value() && *member.type != 0;
+    return member.type.has_value() && *member.type != 0 && *member.type != FourCc("????");
 }
 
 std::vector<std::string> Joined(std::vector<std::string> path,

@@ -70,7 +70,7 @@ TEST(ChainTest, WrappersOnAVolumeAndTheCheckForFilesOfNoType) {
     hfs.Mkdir(":Mail");
     hfs.CopyIn(dir / "shapes.hqx", ":Mail:shapes.hqx", "TEXT", "ttxt");
     hfs.CopyIn(dir / "shapes.bin", ":Mail:Shapes.bin", "BINA", "????");
-    // A bare MacPaint file of no useful type, and one whose type is zero.
+    // A bare MacPaint file of no useful type.
     hfs.CopyIn(dir / "shapes", ":Untyped", "????", "????");
     hfs.Unmount();
 
@@ -84,9 +84,10 @@ TEST(ChainTest, WrappersOnAVolumeAndTheCheckForFilesOfNoType) {
         EXPECT_EQ(file->verdict.reason, "typed");
         EXPECT_EQ(Data(file->member.data), Sample("SHAPES.MAC"));
     }
+    // '????' records no type: the check decides.
     const qc::FoundFile* untyped = FindFile(opened, "Untyped");
     ASSERT_NE(untyped, nullptr);
-    EXPECT_EQ(untyped->verdict.kind, qc::VerdictKind::NotAPicture);
+    EXPECT_EQ(untyped->verdict.reason, "by its header");
 
     // A bare file is judged by the check alone.
     const qc::Opened bare = qc::OpenChain(BytesOf(Sample("SHAPES.MAC")), "SHAPES.MAC", WithCheck());
