@@ -126,6 +126,10 @@ public:
                 Verdict verdict = options_.check(data.bytes, false);
                 if (verdict.kind == VerdictKind::Picture ||
                     verdict.kind == VerdictKind::DamagedPicture) {
+                    if (path.empty()) {  // the file itself, not a container after all
+                        out_.container = false;
+                        out_.kind.clear();
+                    }
                     Found(std::move(path), std::move(member), std::move(verdict));
                     return;
                 }
@@ -300,6 +304,7 @@ private:
 
     // The outermost file's kind, wrappers outside in.
     void Describe(const std::string& kind) {
+        out_.container = true;
         if (out_.kind.empty()) {
             out_.kind = kind;
         } else if (out_.kind.find(kind) == std::string::npos) {

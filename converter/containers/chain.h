@@ -82,7 +82,8 @@ struct Opened {
     // Whether it is a container of many files (outputs go in a folder named after it), or one
     // file, bare or in wrappers.
     bool many_files = false;
-    bool failed = false;  // nothing could be read from it at all
+    bool container = false;  // whether any container was opened (false: a bare file)
+    bool failed = false;     // nothing could be read from it at all
     std::vector<FoundFile> files;
     std::vector<ChainProblem> problems;
 };

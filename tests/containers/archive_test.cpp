@@ -1,8 +1,6 @@
 // zip, tar and compressed files made by the real tools (zip, tar, gzip, bzip2, xz), read
 // through libarchive into the chain: AppleDouble files beside their files, wrappers and disk
 // images inside archives, and the limits on what a member may unpack to.
-#include "converter/archive/archive_formats.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,6 +8,7 @@
 #include "containers/chain_support.h"
 #include "containers/hfs_tools.h"
 #include "containers/image_writers.h"
+#include "converter/archive/archive_formats.h"
 
 namespace containers_test {
 namespace {
@@ -31,7 +30,8 @@ protected:
         return options;
     }
     void Run(const std::string& tool, const std::vector<std::string>& arguments) {
-        const auto result = test_support::RunProcess("/usr/bin/" + tool, arguments, dir_.str(), {}, "");
+        const auto result =
+            test_support::RunProcess("/usr/bin/" + tool, arguments, dir_.str(), {}, "");
         ASSERT_EQ(result.status, 0) << tool << ": " << result.err;
     }
     qc::Opened Open(const std::string& name, const qc::ChainOptions& options) {
@@ -48,7 +48,8 @@ TEST_F(ArchiveTest, ZipWithAppleDoubleFilesOfTheMac) {
     test_support::WriteFile(dir_ / "Art" / "cafe", Sample("SHAPES.MAC"));
     test_support::WriteFile(dir_ / "__MACOSX" / "Art" / "._cafe", AppleSingleFile(info, false, 2));
     MacFile text_info{"", "TEXT", "ttxt", {}, {}, 1, 2};
-    test_support::WriteFile(dir_ / "Art" / "notes", Sample("SHAPES.MAC"));  // a picture's bytes, typed TEXT
+    test_support::WriteFile(dir_ / "Art" / "notes",
+                            Sample("SHAPES.MAC"));  // a picture's bytes, typed TEXT
     test_support::WriteFile(dir_ / "Art" / "._notes", AppleSingleFile(text_info, false, 2));
     test_support::WriteFile(dir_ / "Art" / "untyped", Sample("LINEART.MAC"));
     Run("zip", {"-q", "-r", "art.zip", "Art", "__MACOSX"});
@@ -107,7 +108,9 @@ TEST_F(ArchiveTest, WrappersAndDiskImagesInsideArchives) {
         std::filesystem::copy_file(dir_ / "floppy.img", dir_ / "copy.img",
                                    std::filesystem::copy_options::overwrite_existing);
         Run(tool, {"-f", "copy.img"});
-        const std::string name = std::string("copy.img.") + (tool[0] == 'g' ? "gz" : tool[0] == 'b' ? "bz2" : "xz");
+        const std::string name = std::string("copy.img.") + (tool[0] == 'g'   ? "gz"
+                                                             : tool[0] == 'b' ? "bz2"
+                                                                              : "xz");
         const qc::Opened image = Open(name, Options());
         EXPECT_EQ(ProblemsText(image), "");
         EXPECT_EQ(image.kind, "an HFS volume in a compressed file");
@@ -122,9 +125,7 @@ TEST_F(ArchiveTest, WhatAMemberMayUnpackTo) {
     std::vector<uint8_t> noise(3 << 20);
     for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
     test_support::WriteFile(dir_ / "big" / "noise", noise);
-    {
-        HfsTools hfs(dir_ / "big" / "floppy.img", 800, "Floppy");
-    }
+    { HfsTools hfs(dir_ / "big" / "floppy.img", 800, "Floppy"); }
     std::filesystem::create_directory_symlink("/etc", dir_ / "big" / "link");
     Run("tar", {"-czf", "big.tgz", "big"});
     qc::ChainOptions options = Options();
@@ -138,7 +139,8 @@ TEST_F(ArchiveTest, WhatAMemberMayUnpackTo) {
     const qc::FoundFile* floppy = FindFile(opened, "big/floppy.img");
     ASSERT_NE(floppy, nullptr);
     EXPECT_EQ(floppy->verdict.kind, qc::VerdictKind::Unreadable);
-    EXPECT_NE(floppy->verdict.reason.find("unpacks to more than"), std::string::npos) << floppy->verdict.reason;
+    EXPECT_NE(floppy->verdict.reason.find("unpacks to more than"), std::string::npos)
+        << floppy->verdict.reason;
 
     // The largest a picture can be is unpacked and judged; a byte more is not.
     std::vector<uint8_t> largest = Sample("SHAPES.MAC");
