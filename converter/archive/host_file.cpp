@@ -25,18 +25,6 @@ std::string KindProblem(mode_t mode) {
     return "";
 }
 
-std::string ErrnoProblem(int error) {
-    switch (error) {
-        case ENOENT:
-            return "does not exist";
-        case EACCES:
-        case EPERM:
-            return "permission denied";
-        default:
-            return std::strerror(error);
-    }
-}
-
 struct Mapping {
     void* at = MAP_FAILED;
     size_t size = 0;
@@ -45,7 +33,8 @@ struct Mapping {
     }
 };
 
-std::string ReadStandardInput(uint64_t largest_bytes, containers::SharedBytes& bytes) {
+std::string ReadStandardInput(uint64_t largest_bytes, containers::SharedBytes& bytes,
+                              const ErrorWords& ErrnoProblem) {
     std::vector<uint8_t> all;
     uint8_t buffer[65536];
     for (;;) {
@@ -64,8 +53,8 @@ std::string ReadStandardInput(uint64_t largest_bytes, containers::SharedBytes& b
 }  // namespace
 
 std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
-                        containers::SharedBytes& bytes) {
-    if (path == "-") return ReadStandardInput(largest_bytes, bytes);
+                        containers::SharedBytes& bytes, const ErrorWords& ErrnoProblem) {
+    if (path == "-") return ReadStandardInput(largest_bytes, bytes, ErrnoProblem);
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return ErrnoProblem(errno);
     if (std::string kind = KindProblem(status.st_mode); !kind.empty()) return kind;
@@ -100,7 +89,8 @@ std::optional<containers::Member> AppleDoubleBeside(const std::string& path) {
                                    ? "._" + path
                                    : path.substr(0, slash + 1) + "._" + path.substr(slash + 1);
     containers::SharedBytes bytes;
-    if (!MapHostFile(beside, 1 << 24, bytes).empty()) return std::nullopt;
+    if (!MapHostFile(beside, 1 << 24, bytes, [](int) { return std::string("unreadable"); }).empty())
+        return std::nullopt;
     if (containers::SniffAppleSingle(bytes.bytes) != containers::AppleWrapper::Double)
         return std::nullopt;
     try {

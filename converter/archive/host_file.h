@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,10 +12,13 @@
 
 namespace queldar::archive {
 
+// Words for a system error number, in the caller's own terms.
+using ErrorWords = std::function<std::string(int error_number)>;
+
 // Maps the regular file at `path` (standard input for "-", read up to `largest_bytes`).
-// Returns an empty text, or why not ("is a directory", "permission denied").
+// Returns an empty text, or why not ("is a directory", or the error's words).
 std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
-                        containers::SharedBytes& bytes);
+                        containers::SharedBytes& bytes, const ErrorWords& words);
 
 // What an AppleDouble file `._NAME` beside `path` says of it (type, creator, Mac name, dates,
 // resource fork), where there is one that can be read.

@@ -2,6 +2,7 @@
 
 #include "converter/archive/archive_formats.h"
 #include "converter/archive/host_file.h"
+#include "converter/cli/file_problems.h"
 
 namespace queldar::cli {
 
@@ -10,7 +11,8 @@ std::string InputName(const std::string& path) {
 }
 
 std::string OpenInput(const std::string& path, OpenedInput& input) {
-    if (const std::string problem = archive::MapHostFile(path, kLargestStandardInput, input.bytes);
+    if (const std::string problem =
+            archive::MapHostFile(path, kLargestStandardInput, input.bytes, ProblemOf);
         !problem.empty())
         return problem;
     static const archive::ArchiveFormats archives;

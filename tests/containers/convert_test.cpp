@@ -167,7 +167,7 @@ TEST_F(ConvertContainersTest, ListShowsWhatIsInside) {
         bad.err.find("queldar list: damaged.img: an HFS volume that cannot be read: the catalog"),
         std::string::npos)
         << bad.err;
-    EXPECT_NE(bad.err.find("queldar list: missing.img: does not exist"), std::string::npos)
+    EXPECT_NE(bad.err.find("queldar list: missing.img: no such file or directory"), std::string::npos)
         << bad.err;
     EXPECT_EQ(Queldar({"list"}, dir_.path()).status, 2);
     const auto help = Queldar({"list", "--help"}, dir_.path());
