@@ -19,7 +19,8 @@ struct Settings {
     std::filesystem::path giflib_encoder;
     std::filesystem::path static_true;
     std::string picture = "LINEART.MAC";
-    bool quick = false;  // without the 64 MB encodings, the full drive and the thousand pictures
+    bool quick = false;
+    bool containers_only = false;  // the rows of disk images alone
 };
 
 // The programs of an installed program directory.
@@ -40,6 +41,7 @@ public:
     void Drawing(const Peers& peers);
     void FullDrive();
     void ConvertCommand(const Peers& peers);
+    void Containers();
 
     const std::vector<SummaryRow>& summary() const { return summary_; }
     int failures() const { return failures_; }
