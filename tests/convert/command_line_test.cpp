@@ -53,8 +53,14 @@ TEST_P(UsageErrors, SayWhatIsWrongWithTheUsageAndStatus2) {
     WriteFile(dir / "b.mac", Sample("SHAPES.MAC"));
     const auto result = RunQueldar(GetParam().arguments, dir.path());
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find(GetParam().complaint), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Usage: queldar convert"), std::string::npos) << result.err;
+    // One line says what is wrong, the next where the usage is; the usage itself is not shown.
+    const size_t line_end = result.err.find('\n');
+    ASSERT_NE(line_end, std::string::npos) << result.err;
+    const std::string complaint = result.err.substr(0, line_end);
+    EXPECT_TRUE(complaint.starts_with("queldar convert: ")) << complaint;
+    EXPECT_NE(complaint.find(GetParam().complaint), std::string::npos) << complaint;
+    EXPECT_EQ(result.err.substr(line_end + 1), "Try 'queldar convert --help'.\n") << result.err;
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(test_support::DirectoryNames(dir.path()),
               (std::vector<std::string>{"a.mac", "b.mac"}));
 }
@@ -80,8 +86,7 @@ TEST(ProgramArguments, HelpVersionAndAnythingElse) {
 
     const auto other = RunQueldar({"--frobnicate"}, dir.path());
     EXPECT_EQ(other.status, 2);
-    EXPECT_NE(other.err.find("unknown argument \"--frobnicate\""), std::string::npos);
-    EXPECT_NE(other.err.find("Usage: queldar"), std::string::npos);
+    EXPECT_EQ(other.err, "queldar: unknown argument \"--frobnicate\"\nTry 'queldar --help'.\n");
     EXPECT_EQ(other.out, "");
 }
 
