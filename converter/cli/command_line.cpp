@@ -18,6 +18,7 @@ int Usage(const std::string& complaint, const char* help_command) {
     return kUsageStatus;
 }
 
+constexpr int kFailedStatus = 1;
 constexpr const char* kConvertHelp = "queldar convert --help";
 
 int RunConvert(int argc, char** argv) {
@@ -31,6 +32,11 @@ int RunConvert(int argc, char** argv) {
     std::vector<PlannedOutputs> plans;
     if (const std::string problem = PlanOutputs(options, plans); !problem.empty())
         return Usage("queldar convert: " + problem, kConvertHelp);
+    // Said once, where every output would fail alike.
+    if (const std::string problem = OutputDirectoryProblem(options); !problem.empty()) {
+        std::fprintf(stderr, "queldar: %s\n", problem.c_str());
+        return kFailedStatus;
+    }
     return RunBatch(options, plans);
 }
 

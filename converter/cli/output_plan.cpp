@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 
 namespace queldar::cli {
 namespace {
@@ -67,6 +68,19 @@ std::string StemOf(const std::string& path, bool& upper_case) {
     if (dot == std::string::npos || dot == 0) return name;
     upper_case = IsUpperExtension(name.substr(dot + 1));
     return name.substr(0, dot);
+}
+
+std::string OutputDirectoryProblem(const ConvertOptions& options) {
+    if (options.output.empty() || options.output == "-") return "";
+    const std::string directory =
+        options.output.back() == '/' ? options.output : DirectoryPart(options.output);
+    if (directory.empty()) return "";
+    struct stat status {};
+    if (stat(directory.c_str(), &status) == 0)
+        return S_ISDIR(status.st_mode) ? "" : directory + ": not a directory";
+    if (errno == ENOENT) return directory + ": no such directory";
+    if (errno == ENOTDIR) return directory + ": not a directory";
+    return "";  // anything else is met, and named, where each output is written
 }
 
 std::string PlanOutputs(const ConvertOptions& options, std::vector<PlannedOutputs>& plans) {

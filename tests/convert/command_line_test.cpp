@@ -165,6 +165,33 @@ TEST(PerFileErrors, NameTheFileAndTheReasonAndTheOthersAreConverted) {
                                         "pipe.mac", "short.mac", "taken.gif", "taken.mac"}));
 }
 
+// A missing output directory is said once, as the directory typed, and nothing is written.
+TEST(OutputDirectory, MissingOrNoDirectoryIsSaidOnceAsTyped) {
+    TempDir dir;
+    WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));
+    WriteFile(dir / "b.mac", Sample("SHAPES.MAC"));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{"convert", "-o", "nodir/", "a.mac"}, "queldar: nodir/: no such directory\n"},
+        {{"convert", "-o", "nodir/", "a.mac", "b.mac"}, "queldar: nodir/: no such directory\n"},
+        {{"convert", "-o", "nodir/deeper/one.gif", "a.mac"},
+         "queldar: nodir/deeper/: no such directory\n"},
+        {{"convert", "-v", "M", "-m", "-o", "nodir/pair", "a.mac"},
+         "queldar: nodir/: no such directory\n"},
+        {{"convert", "-o", "a.mac/one.gif", "a.mac"}, "queldar: a.mac/: not a directory\n"},
+        {{"convert", "-o", "a.mac/", "a.mac", "b.mac"}, "queldar: a.mac/: not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunQueldar(c.arguments, dir.path());
+        EXPECT_EQ(result.status, 1) << c.said;
+        EXPECT_EQ(result.err, c.said);
+        EXPECT_EQ(test_support::DirectoryNames(dir.path()),
+                  (std::vector<std::string>{"a.mac", "b.mac"}));
+    }
+}
+
 TEST(ExistingOutputs, ForceReplacesTheNameAndNeverWritesThroughALink) {
     TempDir dir, elsewhere;
     WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));
