@@ -1,6 +1,7 @@
 // Where the outputs of each input go: beside it, into the directory given by --output, to the
 // one file name given, or to standard output. Names are the input's stem with the output's
-// extension, upper case when the input's own extension is.
+// extension, upper case when the input's own extension is; the memory images of one name typed
+// take their case from that name.
 #pragma once
 
 #include <string>

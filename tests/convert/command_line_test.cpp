@@ -250,6 +250,36 @@ TEST(OutputNames, FollowTheInputsNameAndCaseForAnyHostName) {
     EXPECT_EQ(ReadFile(out / "one.gif"), ReadFile(out / "lower.gif"));
 }
 
+// A pair's name typed with -o gives its extensions their case; the input's case counts only
+// where the name comes from the input.
+TEST(OutputNames, AMemoryImagePairTakesTheCaseOfTheNameTyped) {
+    TempDir dir;
+    WriteFile(dir / "TIGER.MAC", Sample("SHAPES.MAC"));
+    WriteFile(dir / "lion.mac", Sample("SHAPES.MAC"));
+    const struct {
+        const char* input;
+        const char* output;
+        std::vector<std::string> made;
+    } cases[] = {
+        {"TIGER.MAC", "tiger", {"tiger.bld", "tiger.plt"}},
+        {"lion.mac", "LION", {"LION.BLD", "LION.PLT"}},
+        {"TIGER.MAC", "Stripes", {"Stripes.bld", "Stripes.plt"}},
+        {"TIGER.MAC", "2024", {"2024.bld", "2024.plt"}},
+        {"lion.mac", "mane.PLT", {"mane.BLD", "mane.PLT"}},
+        {"TIGER.MAC", "cub.bld", {"cub.bld", "cub.plt"}},
+    };
+    for (const auto& c : cases) {
+        TempDir out;
+        const auto result = RunQueldar(
+            {"convert", "-v", "M", "-m", "-o", (out / c.output).string(), c.input}, dir.path());
+        EXPECT_EQ(result.status, 0) << c.output << ": " << result.err;
+        EXPECT_EQ(test_support::DirectoryNames(out.path()), c.made) << c.output;
+    }
+    // Beside the input, the input's own case.
+    ASSERT_EQ(RunQueldar({"convert", "-v", "M", "-m", "TIGER.MAC"}, dir.path()).status, 0);
+    EXPECT_TRUE(fs::exists(dir / "TIGER.BLD") && fs::exists(dir / "TIGER.PLT"));
+}
+
 TEST(StandardStreams, PictureFromStandardInputGifToStandardOutput) {
     TempDir dir;
     const auto picture = Sample("RAMPS.MAC");
