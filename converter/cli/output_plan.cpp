@@ -53,6 +53,7 @@ std::vector<std::string> ExtensionsOf(const ConversionRequest& request) {
     switch (request.kind) {
         case OutputKind::MemoryImages:
             return {"bld", "plt"};
+        case OutputKind::ViewPng:
         case OutputKind::FullPng:
             return {"png"};
         case OutputKind::ViewGif:

@@ -32,7 +32,7 @@ const UsageCase kUsageCases[] = {
     {"NoFiles", {"convert"}, "no picture files given"},
     {"BadView", {"convert", "-v", "Q", "a.mac"}, "the view must be V, X, E, E1 .. E9 or M"},
     {"PaletteZero", {"convert", "--view=E0", "a.mac"}, "the view must be"},
-    {"PngWithoutFull", {"convert", "--png", "a.mac"}, "--png goes with --full"},
+    {"PngAndMemoryImages", {"convert", "-v", "M", "-m", "--png", "a.mac"}, "two kinds of output"},
     {"MemoryImageOfViewV", {"convert", "-m", "a.mac"}, "--memory-image goes with --view M"},
     {"FullAndView", {"convert", "-f", "-v", "X", "a.mac"}, "--full saves the whole page"},
     {"TwoFilesToStandardOutput", {"convert", "-o", "-", "a.mac", "b.mac"}, "one picture"},
