@@ -27,6 +27,7 @@ enum class Way {
     kInTerminal,   // typed into a terminal of its own (tmux), left at its first screen
     kAsRoot,       // run as printed when the test runs as root, else checked
     kCheckedOnly,  // not run: its syntax and the programs it starts are checked
+    kUnlisted,     // a new command that asks for root: never run until the table names it
 };
 
 struct Known {
@@ -93,10 +94,13 @@ std::vector<std::string> Words(const std::string& text) {
 // The one entry of a command (the first whose start it has), or the plain run.
 const Known& KnownOf(const std::string& command) {
     static const Known kPlainRun{.starts = ""};
+    static const Known kAsksForRoot{.starts = "", .way = Way::kUnlisted};
     std::string flat;
-    for (const std::string& word : Words(command)) flat += (flat.empty() ? "" : " ") + word;
+    const std::vector<std::string> words = Words(command);
+    for (const std::string& word : words) flat += (flat.empty() ? "" : " ") + word;
     for (const Known& known : kKnown)
         if (flat.starts_with(known.starts)) return known;
+    if (std::find(words.begin(), words.end(), "sudo") != words.end()) return kAsksForRoot;
     return kPlainRun;
 }
 
@@ -183,6 +187,8 @@ void RunExamples(const std::vector<Example>& examples, const std::vector<Way>& w
             SCOPED_TRACE(example.where + ":\n" + commands);
             if (group.way == Way::kRun) ExpectRunsAsPrinted(group);
             if (group.way == Way::kCheckedOnly) ExpectChecked(group);
+            if (group.way == Way::kUnlisted)
+                ADD_FAILURE() << "a command that asks for root runs only once the table says how";
         }
     }
 }
@@ -190,7 +196,7 @@ void RunExamples(const std::vector<Example>& examples, const std::vector<Way>& w
 TEST(ReadmeExamples, RunAsPrinted) {
     const std::vector<Example> examples = ReadmeExamples();
     ASSERT_GE(examples.size(), 4u) << "the README's shell blocks are not found";
-    RunExamples(examples, {Way::kRun, Way::kCheckedOnly});
+    RunExamples(examples, {Way::kRun, Way::kCheckedOnly, Way::kUnlisted});
 }
 
 TEST(ManualExamples, ManAndMandocPrintThemAlikeAndTheyRunAsPrinted) {
@@ -202,7 +208,7 @@ TEST(ManualExamples, ManAndMandocPrintThemAlikeAndTheyRunAsPrinted) {
     // The continuation lines may be indented otherwise: the words are the same.
     for (size_t i = 0; i < man.size(); ++i)
         EXPECT_EQ(Words(man[i].commands[0]), Words(mandoc[i].commands[0]));
-    RunExamples(mandoc, {Way::kRun, Way::kCheckedOnly});
+    RunExamples(mandoc, {Way::kRun, Way::kCheckedOnly, Way::kUnlisted});
 }
 
 // tools/run in a terminal as a reader starts it, from the source tree, with the program
