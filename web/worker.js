@@ -1,0 +1,175 @@
+// The page's worker: it reads the dropped files, runs the picture code (WebAssembly) on them
+// and makes every output, so that the page stays responsive however large a file is. It keeps
+// each picture's bytes itself: a call into the picture code that fails, even one that traps,
+// costs only that file, and the code is started afresh for the next.
+import createQueldar from "./queldar.js";
+import { eachMember } from "./archives.js";
+import { fourBitPng, oneBitPng } from "./png.js";
+
+const kind = { viewGif: 0, pageGif: 1, pagePng: 2 };
+const kYieldEvery = 16; // items between turns of the worker's own messages
+
+let compiled; // the WebAssembly module, fetched and compiled once at start
+let code; // its running instance
+const pictures = new Map(); // key -> the picture file's bytes
+
+async function start() {
+    if (!compiled) compiled = await WebAssembly.compileStreaming(fetch(new URL("queldar.wasm", import.meta.url)));
+    code = await createQueldar({
+        oneBitPng,
+        instantiateWasm(imports, receive) {
+            WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+            return {};
+        },
+    });
+}
+
+// A failure of the code itself (a trap, an abort) rather than an error it reports.
+class CodeCrash extends Error {}
+
+// Calls into the code with `bytes` copied into its memory; `use` reads the answer before the
+// memory is freed. An error the code reports is thrown as an Error with its message.
+async function withBytes(bytes, call, use) {
+    let at = 0;
+    try {
+        at = code._malloc(Math.max(bytes.length, 1));
+        if (!at) throw new Error(`not enough memory for ${bytes.length} bytes`);
+        code.HEAPU8.set(bytes, at);
+        const result = call(at, bytes.length);
+        if (result < 0) throw new Error(code.UTF8ToString(code._queldar_error()));
+        return use(result);
+    } catch (e) {
+        if (e instanceof Error && !(e instanceof WebAssembly.RuntimeError) && !(e instanceof RangeError)) throw e;
+        await start(); // the old instance and everything in its memory are gone
+        throw new CodeCrash(`the picture code failed: ${e.message ?? e}`);
+    } finally {
+        if (at && code) try { code._free(at); } catch { /* a fresh instance */ }
+    }
+}
+
+function output(length) {
+    const at = code._queldar_output();
+    return code.HEAPU8.slice(at, at + length);
+}
+
+const convert = (bytes, outputKind, view = 0, palette = 0) =>
+    withBytes(bytes, (at, n) => code._queldar_convert(at, n, outputKind, view, palette), output);
+
+async function screen(bytes, view, palette) {
+    const b = await withBytes(bytes, (at, n) => code._queldar_screen(at, n, view, palette), output);
+    const width = b[0] | (b[1] << 8);
+    const height = b[2] | (b[3] << 8);
+    return { width, height, colours: b.slice(4, 52), pixels: b.slice(52) };
+}
+
+// What the file's items are: the picture code's list, and each picture's bytes.
+async function readItems(bytes, path) {
+    const name = new TextEncoder().encode(path + "\0");
+    const withName = new Uint8Array(bytes.length + name.length);
+    withName.set(bytes);
+    withName.set(name, bytes.length);
+    return withBytes(withName, (at) => code._queldar_read(at, bytes.length, at + bytes.length), (count) => {
+        const items = JSON.parse(code.UTF8ToString(code._queldar_found_json()));
+        for (let i = 0; i < count; i++) {
+            if (items[i].kind !== "picture") continue;
+            const at = code._queldar_item_bytes(i);
+            items[i].bytes = code.HEAPU8.slice(at, at + code._queldar_item_size(i));
+        }
+        return items;
+    });
+}
+
+async function pictureCard(fileId, key, item) {
+    pictures.set(key, item.bytes);
+    const thumbnail = await withBytes(item.bytes, (at, n) => code._queldar_thumbnail(at, n), output);
+    const gif = await convert(item.bytes, kind.viewGif);
+    const { bytes, ...described } = item;
+    postMessage({ type: "picture", fileId, key, item: described, thumbnail, gif }, [thumbnail.buffer, gif.buffer]);
+}
+
+const turn = () => new Promise((resume) => setTimeout(resume, 0));
+
+async function readFile(fileId, file) {
+    postMessage({ type: "file-start", fileId });
+    let bytes;
+    try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+        postMessage({ type: "file-failed", fileId, message: `could not be read: ${e.message ?? e}` });
+        return;
+    }
+    const members = [];
+    eachMember(bytes, file.name, (path, data) => members.push({ path, data }),
+        (path, reason) => members.push({ path, reason }));
+    let done = 0;
+    let count = 0;
+    for (const member of members) {
+        if (++done % kYieldEvery === 0) await turn();
+        postMessage({ type: "progress", fileId, done, total: members.length });
+        if (member.reason) {
+            postMessage({ type: "not-picture", fileId, item: { path: member.path, reason: member.reason } });
+            continue;
+        }
+        try {
+            for (const item of await readItems(member.data, member.path)) {
+                if (item.kind === "picture") await pictureCard(fileId, `${fileId}:${count++}`, item);
+                else postMessage({ type: "not-picture", fileId, item });
+            }
+        } catch (e) {
+            const crashed = e instanceof CodeCrash;
+            postMessage({ type: "not-picture", fileId, item: { path: member.path, reason: String(e.message ?? e), crashed } });
+        }
+    }
+    postMessage({ type: "file-done", fileId });
+}
+
+// Every picture's chosen outputs in one zip, stored (GIF and PNG are compressed already).
+async function zipAll(entries) {
+    const { zipSync } = await import("./vendor/fflate.js");
+    const files = {};
+    for (const e of entries) {
+        const bytes = pictures.get(e.key);
+        const gif = e.page ? convert(bytes, kind.pageGif) : convert(bytes, kind.viewGif, e.view, e.palette);
+        files[e.gifName] = [await gif, { level: 0 }];
+        files[e.pngName] = [await convert(bytes, kind.pagePng), { level: 0 }];
+    }
+    return zipSync(files);
+}
+
+const requests = {
+    gif: (r) => convert(pictures.get(r.key), kind.viewGif, r.view, r.palette),
+    png: (r) => convert(pictures.get(r.key), kind.pagePng),
+    pageGif: (r) => convert(pictures.get(r.key), kind.pageGif),
+    viewPng: async (r) => {
+        const s = await screen(pictures.get(r.key), r.view, r.palette);
+        const area = r.area; // the saved part of the screen, from its top left
+        const pixels = new Uint8Array(area.width * area.height);
+        for (let y = 0; y < area.height; y++)
+            pixels.set(s.pixels.subarray(y * s.width, y * s.width + area.width), y * area.width);
+        return fourBitPng(pixels, area.width, area.height, s.colours);
+    },
+    screen: (r) => screen(pictures.get(r.key), r.view, r.palette),
+    page: (r) => withBytes(pictures.get(r.key), (at, n) => code._queldar_page_bits(at, n), output),
+    zip: (r) => zipAll(r.entries),
+};
+
+// Files are read one after the other; requests for outputs are answered between their items.
+let reading = Promise.resolve();
+const ready = start();
+
+onmessage = async ({ data }) => {
+    await ready;
+    if (data.type === "file") {
+        reading = reading.then(() => readFile(data.fileId, data.file)).catch((e) =>
+            postMessage({ type: "file-failed", fileId: data.fileId, message: String(e.message ?? e) }));
+        return;
+    }
+    try {
+        const result = await requests[data.type](data);
+        postMessage({ type: "answer", id: data.id, result });
+    } catch (e) {
+        postMessage({ type: "answer", id: data.id, error: String(e.message ?? e) });
+    }
+};
+
+ready.then(() => postMessage({ type: "ready" }), (e) => postMessage({ type: "broken", message: String(e) }));
