@@ -96,6 +96,11 @@ function onWorkerMessage({ data }) {
                 document.body.dataset.firstCardMs = (performance.now() - batchStart).toFixed(1);
             }
             return;
+        case "png": {
+            const link = document.querySelector(`.card[data-key="${data.key}"] a[data-format="png"]`);
+            if (link?.getAttribute("href") === "#") link.href = blobUrl(data.png, "image/png");
+            return;
+        }
         case "not-picture":
             file.problems.push(data.item);
             return;

@@ -45,6 +45,7 @@ export function addPictureCard(picture, onOpen, onPngWanted) {
     const card = element("li", "card");
     card.tabIndex = 0;
     card.dataset.picture = item.path;
+    card.dataset.file = picture.fileName;
     card.dataset.key = picture.key;
     const macName = macText(item.macName);
     const title = macName || item.path.slice(item.path.lastIndexOf("/") + 1);

@@ -100,11 +100,11 @@ async function updateGifLinks() {
         ? await ask("pageGif", { key })
         : await ask("gif", { key, view: kViews[view].number, palette });
     const url = blobUrl(gif, "image/gif");
-    const cardLink = card.querySelector('a[data-format="gif"]');
-    cardLink.href = url;
-    cardLink.dataset.view = view === "E" && palette ? `E${palette}` : view;
     links.gif.href = url;
     links.gif.download = outputName(path, "gif");
+    const cardLink = card.querySelector('a[data-format="gif"]');
+    cardLink.href = url;
+    cardLink.dataset.view = view === "E" && palette ? `E${palette}` : view; // last: the sign it is done
 }
 
 async function choose(view, palette) {

@@ -103,6 +103,7 @@ async function readFile(fileId, file) {
         (path, reason) => members.push({ path, reason }));
     let done = 0;
     let count = 0;
+    const keys = [];
     for (const member of members) {
         if (++done % kYieldEvery === 0) await turn();
         postMessage({ type: "progress", fileId, done, total: members.length });
@@ -112,8 +113,12 @@ async function readFile(fileId, file) {
         }
         try {
             for (const item of await readItems(member.data, member.path)) {
-                if (item.kind === "picture") await pictureCard(fileId, `${fileId}:${count++}`, item);
-                else postMessage({ type: "not-picture", fileId, item });
+                if (item.kind !== "picture") {
+                    postMessage({ type: "not-picture", fileId, item });
+                    continue;
+                }
+                keys.push(`${fileId}:${count++}`);
+                await pictureCard(fileId, keys.at(-1), item);
             }
         } catch (e) {
             const crashed = e instanceof CodeCrash;
@@ -121,6 +126,16 @@ async function readFile(fileId, file) {
         }
     }
     postMessage({ type: "file-done", fileId });
+    // The pages as PNG come after the file is done: a card shows without waiting for them.
+    for (const [i, key] of keys.entries()) {
+        if (i % kYieldEvery === kYieldEvery - 1) await turn();
+        try {
+            const png = await convert(pictures.get(key), kind.pagePng);
+            postMessage({ type: "png", key, png }, [png.buffer]);
+        } catch {
+            // Asked for again when the link is followed.
+        }
+    }
 }
 
 // Every picture's chosen outputs in one zip, stored (GIF and PNG are compressed already).
@@ -171,5 +186,8 @@ onmessage = async ({ data }) => {
         postMessage({ type: "answer", id: data.id, error: String(e.message ?? e) });
     }
 };
+
+// For scripts that test how a failure of the code is taken: the running instance.
+self.queldar = { get code() { return code; } };
 
 ready.then(() => postMessage({ type: "ready" }), (e) => postMessage({ type: "broken", message: String(e) }));
