@@ -107,10 +107,10 @@ async function updateGifLinks() {
     cardLink.dataset.view = view === "E" && palette ? `E${palette}` : view; // last: the sign it is done
 }
 
-async function choose(view, palette) {
+// As in the DOS program, a view is entered with its first palette; 1 .. 9 change E's.
+async function choose(view, palette = 0) {
     const key = card.dataset.key;
-    const now = choiceOf(key);
-    chosen.set(key, { view: view ?? now.view, palette: palette ?? now.palette });
+    chosen.set(key, { view, palette });
     links.viewPng.href = "#"; // made again for the view now shown
     showChoice();
     await Promise.all([draw(), updateGifLinks()]);
@@ -149,7 +149,8 @@ export function setUpViewer(askWorker) {
         b.addEventListener("click", () => choose(b.dataset.view));
     paletteChoice.addEventListener("change", () => choose("E", Number(paletteChoice.value)));
     document.getElementById("viewer-close").addEventListener("click", () => dialog.close());
-    dialog.addEventListener("close", () => card?.focus());
+    // After the dialog's own return of the focus to where it was when it opened.
+    dialog.addEventListener("close", () => setTimeout(() => card?.focus(), 0));
     links.png.addEventListener("click", (e) =>
         makeOnDemand(e, links.png, async () => blobUrl(await ask("png", { key: card.dataset.key }), "image/png")));
     links.viewPng.addEventListener("click", (e) =>

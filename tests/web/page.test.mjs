@@ -92,7 +92,11 @@ test("the large view shows each view's screen at a whole scale and its downloads
             const s = document.getElementById("screen").dataset;
             const link = document.querySelector('.card a[data-format="gif"]');
             return s.view === view && s.palette === palette && link.dataset.view === option;
-        }, [v.view, v.palette, v.option]);
+        }, [v.view, v.palette, v.option], { timeout: 5000 }).catch(async (e) => {
+            const state = await page.evaluate(() => JSON.stringify([document.getElementById("screen").dataset,
+                document.querySelector('.card a[data-format="gif"]').dataset, document.activeElement.outerHTML]));
+            throw new Error(`view ${v.option} not shown: ${state}`, { cause: e });
+        });
         const reference = converted(source, ["-v", v.option], dir);
         assert.ok((await linkBytes(c.locator('a[data-format="gif"]'))).equals(reference), `card GIF ${v.option}`);
         assert.ok((await linkBytes(page.locator("#viewer-gif"))).equals(reference), `viewer GIF ${v.option}`);
