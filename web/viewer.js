@@ -148,9 +148,17 @@ export function setUpViewer(askWorker) {
     for (const b of dialog.querySelectorAll(".views button"))
         b.addEventListener("click", () => choose(b.dataset.view));
     paletteChoice.addEventListener("change", () => choose("E", Number(paletteChoice.value)));
-    document.getElementById("viewer-close").addEventListener("click", () => dialog.close());
-    // After the dialog's own return of the focus to where it was when it opened.
-    dialog.addEventListener("close", () => setTimeout(() => card?.focus(), 0));
+    // Closed by Esc or the button, the dialog gives the focus back to the card last shown (the
+    // dialog itself would give it to the one it was opened from).
+    const close = () => {
+        dialog.close();
+        card?.focus();
+    };
+    document.getElementById("viewer-close").addEventListener("click", close);
+    dialog.addEventListener("cancel", (event) => {
+        event.preventDefault();
+        close();
+    });
     links.png.addEventListener("click", (e) =>
         makeOnDemand(e, links.png, async () => blobUrl(await ask("png", { key: card.dataset.key }), "image/png")));
     links.viewPng.addEventListener("click", (e) =>
