@@ -3,7 +3,7 @@
 // given is done; data-first-card-ms and data-done-ms say how long the last batch took.
 import { addPictureCard, addRefusedCard, blobUrl, enableCardKeys, pictureCards } from "./cards.js";
 import { zipPath } from "./names.js";
-import { makeOnDemand, openViewer, setUpViewer } from "./viewer.js";
+import { openViewer, setUpViewer } from "./viewer.js";
 
 // Larger than any picture or disk image: refused before a byte of it is read.
 const kLargestFile = 2 ** 31;
@@ -14,6 +14,7 @@ const statusText = document.getElementById("status-text");
 const zipButton = document.getElementById("zip-all");
 
 const files = new Map(); // file id -> { name, pictures, problems, done, total, finished }
+const cardsByKey = new Map(); // picture key -> its card
 let nextFileId = 0;
 let batchStart = 0;
 let firstCardSeen = false;
@@ -52,7 +53,30 @@ function showProgress() {
     document.body.dataset.busy = String(busy);
 }
 
+const pngOf = async (key) => [await ask("png", { key }), "image/png"];
+
+// Cards that came since the last frame go onto the page together.
+const arriving = document.createDocumentFragment();
+let showing = false;
+function showCards() {
+    if (showing) return;
+    showing = true;
+    requestAnimationFrame(() => {
+        showing = false;
+        document.getElementById("cards").append(arriving);
+        if (!firstCardSeen) {
+            firstCardSeen = true;
+            document.body.dataset.firstCardMs = (performance.now() - batchStart).toFixed(1);
+        }
+        showProgress();
+    });
+}
+
 function finish(file) {
+    if (arriving.childNodes.length) {
+        requestAnimationFrame(() => finish(file)); // after the cards that came before
+        return;
+    }
     file.finished = true;
     const crashed = file.problems.some((p) => p.crashed);
     if (file.pictures === 0 || crashed) {
@@ -89,16 +113,12 @@ function onWorkerMessage({ data }) {
             return;
         case "picture":
             file.pictures++;
-            addPictureCard({ ...data, fileName: file.name }, openViewer, (event, png, key) =>
-                makeOnDemand(event, png, async () => blobUrl(await ask("png", { key }), "image/png")));
-            if (!firstCardSeen) {
-                firstCardSeen = true;
-                document.body.dataset.firstCardMs = (performance.now() - batchStart).toFixed(1);
-            }
+            cardsByKey.set(data.key, addPictureCard({ ...data, fileName: file.name }, openViewer, pngOf, arriving));
+            showCards();
             return;
         case "png": {
-            const link = document.querySelector(`.card[data-key="${data.key}"] a[data-format="png"]`);
-            if (link?.getAttribute("href") === "#") link.href = blobUrl(data.png, "image/png");
+            const link = cardsByKey.get(data.key)?.querySelector('a[data-format="png"]');
+            if (link && link.dataset.ready === undefined) link.supply(data.png, "image/png");
             return;
         }
         case "not-picture":

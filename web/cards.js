@@ -30,17 +30,47 @@ export function blobUrl(bytes, type) {
     return URL.createObjectURL(new Blob([bytes], { type }));
 }
 
-// A download link of the contract: data-format is gif or png.
-function link(format, name, text) {
-    const a = element("a", "", text);
+// A download link of the contract: data-format says what it gives. Its file becomes a blob
+// URL only when it is followed: until then href is "#" and the bytes wait in the page, made
+// (data-ready) or to be made by `make`, which is asked when the link is followed too early.
+export function downloadLink(anchor, format, name, text) {
+    const a = anchor ?? element("a", "", text);
     a.download = name;
-    a.href = "#";
     a.dataset.format = format;
+    let pending = null;
+    let url = null;
+    a.supply = (bytes, type) => {
+        if (url) URL.revokeObjectURL(url);
+        url = null;
+        pending = { bytes, type };
+        a.href = "#";
+        a.dataset.ready = "";
+    };
+    a.forget = () => {
+        pending = null;
+        a.href = "#";
+        delete a.dataset.ready;
+    };
+    a.make = null; // () => Promise of [bytes, type]
+    a.href = "#";
+    a.addEventListener("click", (event) => {
+        if (a.getAttribute("href") !== "#") return;
+        if (pending) {
+            url = a.href = blobUrl(pending.bytes, pending.type); // followed once this returns
+            return;
+        }
+        event.preventDefault();
+        a.make?.().then(([bytes, type]) => {
+            a.supply(bytes, type);
+            a.click();
+        });
+    });
     return a;
 }
 
-// picture: { key, fileName, item, thumbnail, gif }; onOpen(card) opens the large view.
-export function addPictureCard(picture, onOpen, onPngWanted) {
+// picture: { key, fileName, item, thumbnail, gif }; onOpen(card) opens the large view;
+// onPngWanted(key) gives a Promise of the page's PNG and its type. The card goes into `into`.
+export function addPictureCard(picture, onOpen, onPngWanted, into = list) {
     const { item } = picture;
     const card = element("li", "card");
     card.tabIndex = 0;
@@ -62,18 +92,18 @@ export function addPictureCard(picture, onOpen, onPngWanted) {
         for (const w of item.warnings) warnings.append(element("li", "", w));
         card.append(warnings);
     }
-    const gif = link("gif", outputName(item.path, "gif"), "GIF");
-    gif.href = blobUrl(picture.gif, "image/gif");
+    const gif = downloadLink(null, "gif", outputName(item.path, "gif"), "GIF");
+    gif.supply(picture.gif, "image/gif");
     gif.dataset.view = "V";
-    const png = link("png", outputName(item.path, "png"), "PNG");
-    png.addEventListener("click", (event) => onPngWanted(event, png, picture.key));
+    const png = downloadLink(null, "png", outputName(item.path, "png"), "PNG");
+    png.make = () => onPngWanted(picture.key);
     const links = element("p", "links");
     links.append(gif, png);
     card.append(links);
     card.addEventListener("click", (event) => {
         if (!event.target.closest("a")) onOpen(card);
     });
-    list.append(card);
+    into.append(card);
     return card;
 }
 

@@ -2,7 +2,7 @@
 // page, drawn sharp at the largest whole scale that fits (one screen pixel a square of device
 // pixels), with the downloads of what is shown. The view chosen here is the one the card's GIF
 // link gives.
-import { blobUrl, pictureCards } from "./cards.js";
+import { downloadLink, pictureCards } from "./cards.js";
 import { outputName } from "./names.js";
 
 const kViews = {
@@ -95,15 +95,15 @@ function showChoice() {
 async function updateGifLinks() {
     const key = card.dataset.key;
     const { view, palette } = choiceOf(key);
-    const path = card.dataset.picture;
+    links.gif.forget();
     const gif = view === "P"
         ? await ask("pageGif", { key })
         : await ask("gif", { key, view: kViews[view].number, palette });
-    const url = blobUrl(gif, "image/gif");
-    links.gif.href = url;
-    links.gif.download = outputName(path, "gif");
+    if (card.dataset.key !== key || choiceOf(key).view !== view || choiceOf(key).palette !== palette) return;
+    links.gif.download = outputName(card.dataset.picture, "gif");
+    links.gif.supply(gif, "image/gif");
     const cardLink = card.querySelector('a[data-format="gif"]');
-    cardLink.href = url;
+    cardLink.supply(gif, "image/gif");
     cardLink.dataset.view = view === "E" && palette ? `E${palette}` : view; // last: the sign it is done
 }
 
@@ -111,7 +111,7 @@ async function updateGifLinks() {
 async function choose(view, palette = 0) {
     const key = card.dataset.key;
     chosen.set(key, { view, palette });
-    links.viewPng.href = "#"; // made again for the view now shown
+    links.viewPng.forget(); // made again for the view now shown
     showChoice();
     await Promise.all([draw(), updateGifLinks()]);
 }
@@ -121,7 +121,7 @@ export async function openViewer(target) {
     document.getElementById("viewer-title").textContent =
         card.querySelector("h3").textContent + " — " + card.dataset.picture;
     links.png.download = outputName(card.dataset.picture, "png");
-    for (const a of Object.values(links)) a.href = "#";
+    for (const a of Object.values(links)) a.forget();
     if (!dialog.open) dialog.showModal();
     showChoice();
     await Promise.all([draw(), updateGifLinks()]);
@@ -131,16 +131,6 @@ function step(by) {
     const cards = pictureCards();
     const next = cards[cards.indexOf(card) + by];
     if (next) openViewer(next);
-}
-
-// A link whose file is made only when it is wanted: the first click makes it, then follows it.
-export function makeOnDemand(event, anchor, make) {
-    if (anchor.getAttribute("href") !== "#") return;
-    event.preventDefault();
-    make().then((url) => {
-        anchor.href = url;
-        anchor.click();
-    });
 }
 
 export function setUpViewer(askWorker) {
@@ -159,16 +149,16 @@ export function setUpViewer(askWorker) {
         event.preventDefault();
         close();
     });
-    links.png.addEventListener("click", (e) =>
-        makeOnDemand(e, links.png, async () => blobUrl(await ask("png", { key: card.dataset.key }), "image/png")));
-    links.viewPng.addEventListener("click", (e) =>
-        makeOnDemand(e, links.viewPng, async () => {
-            const { view, palette } = choiceOf(card.dataset.key);
-            links.viewPng.download = outputName(card.dataset.picture, "png").replace(/(\.[^.]*)$/, `-${view}$1`);
-            const png = await ask("viewPng", { key: card.dataset.key, view: kViews[view].number, palette,
-                                               area: kViews[view].area });
-            return blobUrl(png, "image/png");
-        }));
+    downloadLink(links.gif, "gif", "", "");
+    downloadLink(links.png, "png", "", "");
+    links.png.make = async () => [await ask("png", { key: card.dataset.key }), "image/png"];
+    downloadLink(links.viewPng, "view-png", "", "");
+    links.viewPng.make = async () => {
+        const { view, palette } = choiceOf(card.dataset.key);
+        links.viewPng.download = outputName(card.dataset.picture, "png").replace(/(\.[^.]*)$/, `-${view}$1`);
+        const area = kViews[view].area; // the saved part of the screen
+        return [await ask("viewPng", { key: card.dataset.key, view: kViews[view].number, palette, area }), "image/png"];
+    };
     dialog.addEventListener("keydown", (event) => {
         if (event.target.closest("select") || event.ctrlKey || event.altKey || event.metaKey) return;
         const key = event.key.toUpperCase();

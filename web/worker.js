@@ -8,10 +8,24 @@ import { fourBitPng, oneBitPng } from "./png.js";
 
 const kind = { viewGif: 0, pageGif: 1, pagePng: 2 };
 const kYieldEvery = 16; // items between turns of the worker's own messages
+const kProgressEveryMs = 50;
+let lastProgress = 0;
 
 let compiled; // the WebAssembly module, fetched and compiled once at start
 let code; // its running instance
 const pictures = new Map(); // key -> the picture file's bytes
+
+// A picture of noise, converted a few times at start so that the browser compiles the hot code
+// fully before the first file comes (it starts with a quick first compile of everything).
+function warmUp() {
+    const noise = new Uint8Array(512 + 720 * 73);
+    let seed = 1;
+    for (let row = 0; row < 720; row++) {
+        noise[512 + row * 73] = 71; // a literal of the row's 72 bytes
+        for (let i = 1; i <= 72; i++) noise[512 + row * 73 + i] = (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24;
+    }
+    for (let i = 0; i < 4; i++) withBytes(noise, (at, n) => code._queldar_convert(at, n, kind.viewGif, 0, 0), () => {});
+}
 
 async function start() {
     if (!compiled) compiled = await WebAssembly.compileStreaming(fetch(new URL("queldar.wasm", import.meta.url)));
@@ -81,8 +95,13 @@ async function readItems(bytes, path) {
 
 async function pictureCard(fileId, key, item) {
     pictures.set(key, item.bytes);
-    const thumbnail = await withBytes(item.bytes, (at, n) => code._queldar_thumbnail(at, n), output);
-    const gif = await convert(item.bytes, kind.viewGif);
+    let thumbnail;
+    const gif = await withBytes(item.bytes, (at, n) => {
+        const length = code._queldar_thumbnail(at, n);
+        if (length < 0) return length;
+        thumbnail = output(length);
+        return code._queldar_convert(at, n, kind.viewGif, 0, 0);
+    }, output);
     const { bytes, ...described } = item;
     postMessage({ type: "picture", fileId, key, item: described, thumbnail, gif }, [thumbnail.buffer, gif.buffer]);
 }
@@ -106,7 +125,10 @@ async function readFile(fileId, file) {
     const keys = [];
     for (const member of members) {
         if (++done % kYieldEvery === 0) await turn();
-        postMessage({ type: "progress", fileId, done, total: members.length });
+        if (performance.now() - lastProgress > kProgressEveryMs) {
+            lastProgress = performance.now();
+            postMessage({ type: "progress", fileId, done, total: members.length });
+        }
         if (member.reason) {
             postMessage({ type: "not-picture", fileId, item: { path: member.path, reason: member.reason } });
             continue;
@@ -170,7 +192,7 @@ const requests = {
 
 // Files are read one after the other; requests for outputs are answered between their items.
 let reading = Promise.resolve();
-const ready = start();
+const ready = start().then(warmUp);
 
 onmessage = async ({ data }) => {
     await ready;

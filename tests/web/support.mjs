@@ -56,15 +56,17 @@ export function converted(file, options, dir) {
     return readFileSync(out);
 }
 
-// The bytes a link points at, once the page has made them. Clicking it downloads them (see
-// download); a test reads most links this way, since chromium holds back a page's downloads
-// past about ten a second.
+// The bytes a link gives, once the page has made them (data-ready), read through a click the
+// test keeps from downloading: chromium holds back a page's downloads past about ten a second.
 export async function linkBytes(link) {
-    await link.evaluate((a) => new Promise((made) => {
-        const check = () => (a.getAttribute("href") !== "#" ? made() : setTimeout(check, 10));
-        check();
+    await link.locator("xpath=self::*[@data-ready]").waitFor({ state: "attached" });
+    return Buffer.from(await link.evaluate(async (a) => {
+        const keep = (event) => event.preventDefault();
+        a.addEventListener("click", keep);
+        a.click();
+        a.removeEventListener("click", keep);
+        return Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()));
     }));
-    return Buffer.from(await link.evaluate(async (a) => Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()))));
 }
 
 // The link's download: its bytes.
