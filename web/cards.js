@@ -12,17 +12,21 @@ function element(tag, className, text) {
     return e;
 }
 
-const bytesText = (n) => `${n.toLocaleString("en")} bytes`;
+const bytesText = (n) => `${String(n).replace(/\B(?=(\d{3})+$)/g, ",")} bytes`;
+
+// The grey of each white count 0 .. 16, as the canvas holds a pixel (bytes r, g, b, a).
+const kGreys = Uint32Array.from({ length: 17 }, (_, whites) => {
+    const grey = Math.round((whites * 255) / 16);
+    return ((255 << 24) | (grey << 16) | (grey << 8) | grey) >>> 0;
+});
 
 function drawThumbnail(canvas, whites) {
     canvas.width = 144;
     canvas.height = 180;
     const context = canvas.getContext("2d");
     const image = context.createImageData(144, 180);
-    for (let i = 0; i < whites.length; i++) {
-        const grey = Math.round((whites[i] * 255) / 16);
-        image.data.set([grey, grey, grey, 255], 4 * i);
-    }
+    const pixels = new Uint32Array(image.data.buffer);
+    for (let i = 0; i < whites.length; i++) pixels[i] = kGreys[whites[i]];
     context.putImageData(image, 0, 0);
 }
 
