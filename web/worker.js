@@ -28,7 +28,15 @@ function warmUp() {
 }
 
 async function start() {
-    if (!compiled) compiled = await WebAssembly.compileStreaming(fetch(new URL("queldar.wasm", import.meta.url)));
+    if (!compiled) {
+        const url = new URL("queldar.wasm", import.meta.url);
+        try {
+            compiled = await WebAssembly.compileStreaming(fetch(url));
+        } catch {
+            // A server that does not call it application/wasm.
+            compiled = await WebAssembly.compile(await (await fetch(url)).arrayBuffer());
+        }
+    }
     code = await createQueldar({
         oneBitPng,
         instantiateWasm(imports, receive) {
@@ -79,10 +87,13 @@ async function screen(bytes, view, palette) {
 // What the file's items are: the picture code's list, and each picture's bytes.
 async function readItems(bytes, path) {
     const name = new TextEncoder().encode(path + "\0");
-    const withName = new Uint8Array(bytes.length + name.length);
-    withName.set(bytes);
-    withName.set(name, bytes.length);
-    return withBytes(withName, (at) => code._queldar_read(at, bytes.length, at + bytes.length), (count) => {
+    return withBytes(bytes, (at, size) => {
+        const nameAt = code._malloc(name.length);
+        code.HEAPU8.set(name, nameAt);
+        const count = code._queldar_read(at, size, nameAt);
+        code._free(nameAt);
+        return count;
+    }, (count) => {
         const items = JSON.parse(code.UTF8ToString(code._queldar_found_json()));
         for (let i = 0; i < count; i++) {
             if (items[i].kind !== "picture") continue;
