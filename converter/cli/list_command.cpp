@@ -146,7 +146,7 @@ void PrintTable(const std::string& input, const qc::Opened& opened) {
 int RunList(int argc, char** argv) {
     ListOptions options;
     if (const std::string problem = Parse(argc, argv, options); !problem.empty()) {
-        std::fprintf(stderr, "queldar list: %s\n\n%s", problem.c_str(), kListUsage);
+        std::fprintf(stderr, "queldar list: %s\nTry 'queldar list --help'.\n", problem.c_str());
         return kUsageStatus;
     }
     if (options.help) {
