@@ -167,12 +167,35 @@ TEST_F(ConvertContainersTest, ListShowsWhatIsInside) {
         bad.err.find("queldar list: damaged.img: an HFS volume that cannot be read: the catalog"),
         std::string::npos)
         << bad.err;
-    EXPECT_NE(bad.err.find("queldar list: missing.img: no such file or directory"), std::string::npos)
+    EXPECT_NE(bad.err.find("queldar list: missing.img: no such file or directory"),
+              std::string::npos)
         << bad.err;
     EXPECT_EQ(Queldar({"list"}, dir_.path()).status, 2);
     const auto help = Queldar({"list", "--help"}, dir_.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: queldar list [--json] FILE..."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace containers_test
+
+namespace containers_test {
+namespace {
+
+// An AppleDouble file `._NAME` beside a file on the host gives it its Mac type and name.
+TEST(AppleDoubleBesideTest, GivesAHostFileItsType) {
+    test_support::TempDir dir;
+    test_support::WriteFile(dir / "picture", Sample("SHAPES.MAC"));
+    const MacFile info{"Shapes \xA5 1", "PNTG", "MPNT", {}, {}, 1, 3'100'000'000u};
+    test_support::WriteFile(dir / "._picture", AppleSingleFile(info, false, 2));
+    test_support::WriteFile(dir / "bare", Sample("SHAPES.MAC"));
+    const auto json = Queldar({"list", "--json", "picture", "bare"}, dir.path());
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"name\":\"Shapes \u2022 1\",\"type\":\"PNTG\",\"creator\":\"MPNT\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"name\":\"bare\",\"type\":\"\",\"creator\":\"\""), std::string::npos)
+        << json.out;
 }
 
 }  // namespace
