@@ -24,8 +24,9 @@ enum class Format {
 };
 
 // How many first bytes sniffing looks at: enough for a volume's header at 1024, a partition map
-// spaced by 2048, and a BinHex file's line after a mail's headers.
-constexpr uint64_t kSniffBytes = 65536;
+// spaced by 2048, and a BinHex file's line after a mail's headers; and few enough that sniffing
+// every file of a CD-ROM read in place touches two pages of each.
+constexpr uint64_t kSniffBytes = 8192;
 
 // `type` is the Mac type where the container of this file records one.
 Format Sniff(std::span<const uint8_t> head, uint64_t size, std::optional<uint32_t> type);

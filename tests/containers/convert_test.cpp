@@ -71,9 +71,13 @@ TEST_F(ConvertContainersTest, EveryOutputIsThatOfItsDataFork) {
         std::vector<std::string> extensions;
     };
     const Case cases[] = {
-        {{}, {"gif"}},           {{"-v", "X"}, {"gif"}},
-        {{"-v", "E3"}, {"gif"}}, {{"-v", "M", "-m"}, {"bld", "plt"}},
-        {{"--full"}, {"gif"}},   {{"--full", "--png"}, {"png"}},
+        {{}, {"gif"}},
+        {{"-v", "X"}, {"gif"}},
+        {{"-v", "E3"}, {"gif"}},
+        {{"-v", "M", "-m"}, {"bld", "plt"}},
+        {{"--full"}, {"gif"}},
+        {{"--full", "--png"}, {"png"}},
+        {{"-v", "X", "--png"}, {"png"}},
     };
     const std::string image = hfs_->image().filename().string();
     const std::pair<const char*, const char*> pictures[] = {

@@ -208,6 +208,15 @@ TEST(HfsDamageTest, DamageInsideANodeOrAFileStaysThere) {
     }
     EXPECT_EQ(damaged, 1);
 
+    // A name longer than HFS allows in a catalog key: that leaf's records go, with a warning.
+    std::vector<uint8_t> long_name = image;
+    const size_t first_record = leaf + reader.Be16(leaf + catalog.node_bytes - 2);
+    long_name[first_record + 6] = 200;  // after the key's length, reserved byte and parent
+    const HfsVolume names = ReadHfs(BytesOf(long_name));
+    ASSERT_EQ(names.listing.warnings.size(), 1u);
+    EXPECT_NE(names.listing.warnings[0].find("200 characters"), std::string::npos)
+        << names.listing.warnings[0];
+
     // The catalog's own extent past the end of the volume: nothing can be read.
     std::vector<uint8_t> bad_catalog = image;
     PutBe16(bad_catalog, 1024 + 150, 0xF000);
