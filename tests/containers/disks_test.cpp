@@ -154,6 +154,18 @@ TEST(PartitionMapTest, EveryHfsPartitionInAFolderOfItsName) {
         << ProblemsText(partly);
 }
 
+// A CD-ROM's map: entries one 2048-byte block apart, starts counted in those blocks.
+TEST(PartitionMapTest, BlocksOfACdRom) {
+    test_support::TempDir dir;
+    const std::vector<uint8_t> disk =
+        PartitionedDisk({{"CD", "Apple_HFS", HfsDisk(dir, "CD", 1024)}}, 2048);
+    ASSERT_EQ(qc::Sniff(disk, disk.size(), std::nullopt), qc::Format::PartitionMap);
+    const qc::Opened opened = qc::OpenChain(BytesOf(disk), "cd.iso", {});
+    EXPECT_EQ(ProblemsText(opened), "");
+    EXPECT_EQ(opened.kind, "an HFS volume in a partitioned disk image");
+    EXPECT_NE(FindFile(opened, "Folder/Letters"), nullptr);  // one volume: no folder of its own
+}
+
 TEST(HfsPlusTest, RecognisedAndRefusedClearly) {
     // An HFS+ volume header ('H+', version 4) and an HFS wrapper around one.
     std::vector<uint8_t> plus(64 * 1024, 0);

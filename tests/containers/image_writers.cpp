@@ -124,19 +124,19 @@ Bytes DiskCopyImage(const std::string& disk_name, const Bytes& disk) {
     return image;
 }
 
-Bytes PartitionedDisk(const std::vector<PartitionSpec>& partitions) {
+Bytes PartitionedDisk(const std::vector<PartitionSpec>& partitions, uint32_t block) {
     const uint32_t map_entries = static_cast<uint32_t>(partitions.size()) + 1;
     const uint32_t map_blocks = 63;  // as Apple's tools leave room for
     uint32_t total = 1 + map_blocks;
     for (const PartitionSpec& p : partitions)
-        total += static_cast<uint32_t>(p.contents.size() / 512);
-    Bytes disk(size_t{total} * 512, 0);
+        total += static_cast<uint32_t>(p.contents.size() / block);
+    Bytes disk(size_t{total} * block, 0);
     PutBe16(disk, 0, 0x4552);  // 'ER'
-    PutBe16(disk, 2, 512);     // sbBlkSize
+    PutBe16(disk, 2, block);   // sbBlkSize
     PutBe32(disk, 4, total);   // sbBlkCount
     auto entry = [&](uint32_t index, const std::string& name, const std::string& type,
                      uint32_t start, uint32_t count) {
-        const size_t at = (1 + size_t{index}) * 512;
+        const size_t at = (1 + size_t{index}) * block;
         PutBe16(disk, at, 0x504D);           // 'PM'
         PutBe32(disk, at + 4, map_entries);  // pmMapBlkCnt
         PutBe32(disk, at + 8, start);        // pmPyPartStart
@@ -151,9 +151,9 @@ Bytes PartitionedDisk(const std::vector<PartitionSpec>& partitions) {
     entry(0, "Apple", "Apple_partition_map", 1, map_blocks);
     uint32_t start = 1 + map_blocks;
     for (uint32_t i = 0; i < partitions.size(); ++i) {
-        const uint32_t count = static_cast<uint32_t>(partitions[i].contents.size() / 512);
+        const uint32_t count = static_cast<uint32_t>(partitions[i].contents.size() / block);
         entry(i + 1, partitions[i].name, partitions[i].type, start, count);
-        PutBytes(disk, size_t{start} * 512, partitions[i].contents);
+        PutBytes(disk, size_t{start} * block, partitions[i].contents);
         start += count;
     }
     return disk;

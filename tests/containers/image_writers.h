@@ -28,11 +28,12 @@ Bytes DiskCopyImage(const std::string& disk_name, const Bytes& disk);
 
 struct PartitionSpec {
     std::string name, type;
-    Bytes contents;  // a multiple of 512 bytes
+    Bytes contents;  // a multiple of the disk's block
 };
-// A disk with a driver descriptor and a partition map of the partitions given (after the map's
-// own entry), each partition starting where the one before ended.
-Bytes PartitionedDisk(const std::vector<PartitionSpec>& partitions);
+// A disk of `block`-byte blocks with a driver descriptor and a partition map of the partitions
+// given (after the map's own entry), one entry a block, each partition starting where the one
+// before ended. CD-ROMs have blocks of 2048 bytes.
+Bytes PartitionedDisk(const std::vector<PartitionSpec>& partitions, uint32_t block = 512);
 
 // AppleSingle (with the data fork) or AppleDouble (without), version 1 or 2, with the real
 // name, the dates and the Finder info of `file`.
