@@ -15,12 +15,6 @@ namespace {
 
 namespace qc = queldar::containers;
 
-qc::Verdict HeaderCheck(std::span<const uint8_t> data, bool typed) {
-    if (data.size() >= 512 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] <= 3)
-        return {qc::VerdictKind::Picture, typed ? "typed" : "by its header"};
-    return {qc::VerdictKind::NotAPicture, "no MacPaint header"};
-}
-
 class ArchiveTest : public ::testing::Test {
 protected:
     qc::ChainOptions Options(bool with_check = true) {

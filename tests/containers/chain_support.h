@@ -47,7 +47,16 @@ inline std::string ProblemsText(const queldar::containers::Opened& opened) {
     return text;
 }
 
-// The pictures of the samples folder, bare MacPaint files.
+// A picture check for these tests alone: a MacPaint header starts with version 0, 2 or 3 in a
+// big-endian long. The real check lives with the pictures; the chain only asks it.
+inline queldar::containers::Verdict HeaderCheck(std::span<const uint8_t> data, bool typed) {
+    namespace qc = queldar::containers;
+    if (data.size() >= 512 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] <= 3)
+        return {qc::VerdictKind::Picture, typed ? "typed" : "by its header"};
+    return {qc::VerdictKind::NotAPicture, "no MacPaint header"};
+}
+
+// The pictures of the samples folder (LETTERS and RAMPS behind a MacBinary prefix).
 inline std::vector<uint8_t> Sample(const std::string& name) {
     const char* source = std::getenv("QUELDAR_SOURCE_DIR");
     return test_support::ReadFile(std::filesystem::path(source ? source : ".") / "samples" / name);

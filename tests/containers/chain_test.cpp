@@ -13,14 +13,6 @@ namespace {
 
 namespace qc = queldar::containers;
 
-// A picture check for these tests alone: a MacPaint header starts with version 0, 2 or 3 in a
-// big-endian long. The real check lives with the pictures; the chain only asks it.
-qc::Verdict HeaderCheck(std::span<const uint8_t> data, bool typed) {
-    if (data.size() >= 512 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] <= 3)
-        return {qc::VerdictKind::Picture, typed ? "typed" : "by its header"};
-    return {qc::VerdictKind::NotAPicture, "no MacPaint header"};
-}
-
 qc::ChainOptions WithCheck() {
     qc::ChainOptions options;
     options.check = HeaderCheck;
