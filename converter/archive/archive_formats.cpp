@@ -124,7 +124,12 @@ std::string ArchiveFormats::Sniff(std::span<const uint8_t> head, uint64_t) const
         case Kind::Tar:
             return "a tar archive";
         case Kind::Compressed:
-            return "a compressed file";
+            // The first bytes unpack far enough to see a tar header.
+            try {
+                return HoldsTar({head, nullptr}) ? "a compressed tar archive" : "a compressed file";
+            } catch (const ContainerError&) {
+                return "a compressed file";
+            }
         case Kind::None:
             break;
     }

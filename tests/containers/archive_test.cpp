@@ -90,6 +90,8 @@ TEST_F(ArchiveTest, WrappersAndDiskImagesInsideArchives) {
         Run("tar", {option, "disks.tar", "disks"});
         const qc::Opened tar = Open("disks.tar", Options());
         EXPECT_EQ(ProblemsText(tar), "");
+        EXPECT_EQ(tar.kind,
+                  std::string(option) == "-cf" ? "a tar archive" : "a compressed tar archive");
         EXPECT_TRUE(tar.many_files);
         ASSERT_EQ(tar.files.size(), 2u);
         EXPECT_NE(FindFile(tar, "disks/first/Art/Shapes"), nullptr);
