@@ -46,7 +46,8 @@ const Known kKnown[] = {
     {.starts = "tools/run", .way = Way::kInTerminal},
     // The command that runs this test (CI runs it as .ci/run).
     {.starts = "tools/test", .way = Way::kCheckedOnly},
-    // The page: tools/test builds and tests it (tools/web --test); --serve serves until stopped.
+    // The page: tools/test builds it and runs its tests in the browsers (`tools/web --test`)
+    // once the native tests are done; --serve serves until stopped.
     {.starts = "tools/web", .way = Way::kCheckedOnly},
     // The package: built, installed with apt, removed again; that changes the machine, so
     // only as root, as the package test does it, one at a time with that test.
