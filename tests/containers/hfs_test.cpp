@@ -6,6 +6,8 @@
 
 #include <map>
 #include <random>
+#include <set>
+#include <sstream>
 
 #include "containers/chain_support.h"
 #include "containers/hfs_tools.h"
@@ -66,8 +68,30 @@ protected:
     std::vector<uint8_t> fragmented_;
 };
 
+// The files `hls -1aR` lists, as Mac paths (":Art:1985:Name"): every name under each folder
+// heading, less the names that are folders themselves.
+std::set<std::string> HlsFiles(HfsTools& hfs) {
+    std::istringstream listing(hfs.List({"-1aR", ":"}));
+    std::set<std::string> paths, folders;
+    std::string folder = ":", line;
+    while (std::getline(listing, line)) {
+        if (line.empty()) continue;
+        if (line.front() == ':' && line.back() == ':') {  // no Mac name holds a colon
+            folder = line;
+            folders.insert(line.substr(0, line.size() - 1));
+            continue;
+        }
+        paths.insert(folder + line);
+    }
+    for (const std::string& f : folders) paths.erase(f);
+    return paths;
+}
+
 TEST_F(HfsVolumeTest, EveryFileIsWhatHfsutilsCopiesOut) {
     const HfsVolume volume = ReadHfs(FileBytes(volume_->image()));
+    std::set<std::string> ours;
+    for (const Member& member : volume.listing.members) ours.insert(MacPath(member));
+    EXPECT_EQ(ours, HlsFiles(*volume_));
     EXPECT_EQ(volume.name, "Pictures Disk");
     EXPECT_TRUE(volume.listing.warnings.empty());
     ASSERT_EQ(volume.listing.members.size(), 3u + 18u + 1u);
