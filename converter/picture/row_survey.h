@@ -1,0 +1,49 @@
+// How a PackBits stream read from a given place in a file falls on the rows of a MacPaint
+// bitmap. MacPaint packs every row of 72 bytes on its own, so in a picture read from where its
+// data start no item crosses a row end; read from a wrong place, items cross row ends at once
+// and almost everywhere. That, and where the data run out, is what tells a picture from other
+// bytes and finds where a misplaced picture starts.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "converter/picture/packbits.h"
+
+namespace queldar {
+
+// Whether to read on after the first row end that an item crosses (for the count of them).
+enum class SurveyUntil { FirstCrossing, PictureEnd };
+
+struct RowSurvey {
+    uint32_t start = 0;
+    // Rows completed from the file's bytes before they ran out (0 .. 720). In a stream that
+    // no item crosses, rows of filler at its end do not count: the data end before them.
+    int rows = 0;
+    // Rows from the top completed before the first crossed row end (all rows when none is).
+    int aligned_rows = 0;
+    // Of those, the rows that are not filler: filler is a row of one byte value made of three
+    // items or more, which no packer writes (it packs such a row as one run) but which zero
+    // bytes (one-byte literals) and other repeated bytes decode to.
+    int content_rows = 0;
+    bool first_row_filler = false;
+    int crossings = 0;  // row ends crossed by an item, up to where the survey stopped
+    // Where the data used by `rows` end: after the last item of the last counted row when
+    // filler followed it, else the data end given.
+    uint32_t data_end = 0;
+    // After the item that completed the 720th row, when the stream made the whole bitmap.
+    uint32_t stream_end = 0;
+
+    bool whole() const { return rows == kBitmapRows; }
+    bool aligned() const { return crossings == 0; }
+};
+
+// Surveys the stream in `file` from `start`, its data ending at `end` (at most the file's
+// size). With SurveyUntil::FirstCrossing it stops at the first crossed row end, and at the end
+// of the first row when that row is filler (no stream starts with filler). `row_ends`, when
+// given, receives where each row completed before the first crossing ends in the file.
+RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end, SurveyUntil until,
+                     std::vector<uint32_t>* row_ends = nullptr);
+
+}  // namespace queldar
