@@ -7,13 +7,12 @@
 #include <cerrno>
 
 #include "converter/cli/file_problems.h"
-#include "converter/picture/macpaint_data.h"
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/picture_reading.h"
 
 namespace queldar::cli {
 namespace {
 
-constexpr size_t kUsefulBytes = kLongestHeaderBytes + kWorkTableBytes;
+constexpr size_t kUsefulBytes = kMostBytesRead;
 
 std::string KindProblem(mode_t mode) {
     if (S_ISDIR(mode)) return "is a directory";
