@@ -36,56 +36,67 @@ RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end
     end = static_cast<uint32_t>(std::min<size_t>(end, file.size()));
     const uint8_t* bytes = file.data();
     uint32_t position = start;
-    uint32_t count = 0;  // bytes produced
-    bool crossed = false;
+    // The item at `position`: what it produces and the bytes it takes; false when the data
+    // end inside it.
+    uint32_t length = 0, taken = 0;
+    bool literal = false;
+    const auto next_item = [&] {
+        if (position >= end) return false;
+        const uint8_t flag = bytes[position];
+        length = static_cast<uint32_t>(ItemLength(flag));
+        literal = ItemKind(flag) == PackBitsItem::Literal;
+        taken = literal ? 1 + length : 2;
+        return taken <= end - position;
+    };
+
+    // Rows one by one while no item crosses a row end.
+    int rows_made = 0;
+    uint32_t in_row = 0;
     RowInMaking row;
     int rows_to_last_content = 0;
     uint32_t last_content_end = start;
-
-    while (count < kBitmapBytes && position < end) {
-        const uint8_t flag = bytes[position];
-        const auto length = static_cast<uint32_t>(ItemLength(flag));
-        const bool literal = ItemKind(flag) == PackBitsItem::Literal;
-        const uint32_t taken = literal ? 1 + length : 2;
-        if (taken > end - position) break;  // the data end inside this item
-
-        const uint32_t in_row = count % kRowBytes;
+    bool crossed = false;
+    while (rows_made < kBitmapRows && next_item()) {
         if (in_row + length > kRowBytes) {
-            // Row ends strictly inside the item's bytes count .. count + length - 1.
-            survey.crossings +=
-                static_cast<int>((count + length - 1) / kRowBytes - count / kRowBytes);
-            if (!crossed) survey.aligned_rows = static_cast<int>(count / kRowBytes);
             crossed = true;
-            if (until == SurveyUntil::FirstCrossing) break;
-        } else if (!crossed) {
-            row.Add(bytes + position + 1, length, literal);
-            if (in_row + length == kRowBytes) {
-                const auto index = static_cast<int>(count / kRowBytes);
-                if (!row.filler()) {
-                    ++survey.content_rows;
-                    rows_to_last_content = index + 1;
-                    last_content_end = position + taken;
-                } else if (index == 0) {
-                    survey.first_row_filler = true;
-                    if (until == SurveyUntil::FirstCrossing) break;
-                }
-                row = RowInMaking();
-                if (row_ends) row_ends->push_back(position + taken);
-            }
+            break;
         }
+        row.Add(bytes + position + 1, length, literal);
         position += taken;
-        count += length;
+        in_row += length;
+        if (in_row < kRowBytes) continue;
+        if (!row.filler()) {
+            ++survey.content_rows;
+            rows_to_last_content = rows_made + 1;
+            last_content_end = position;
+        } else if (rows_made == 0) {
+            survey.first_row_filler = true;
+            if (until == SurveyUntil::FirstCrossing) break;
+        }
+        if (row_ends) row_ends->push_back(position);
+        row = RowInMaking();
+        in_row = 0;
+        ++rows_made;
     }
-
-    const auto rows_made = static_cast<int>(std::min<uint32_t>(count, kBitmapBytes) / kRowBytes);
+    survey.aligned_rows = rows_made;
     survey.rows = rows_made;
     survey.data_end = end;
     if (!crossed) {
-        survey.aligned_rows = rows_made;
+        // Filler after the last row of content is no data: the picture ends before it.
         if (rows_made > rows_to_last_content) {
             survey.rows = rows_to_last_content;
             survey.data_end = last_content_end;
         }
+    } else {
+        // From the first crossing on, one stream: the row ends strictly inside each item.
+        uint32_t count = static_cast<uint32_t>(rows_made) * kRowBytes + in_row;
+        do {
+            const uint32_t at = count % kRowBytes;
+            survey.crossings += static_cast<int>((at + length - 1) / kRowBytes);
+            position += taken;
+            count += length;
+        } while (until == SurveyUntil::PictureEnd && count < kBitmapBytes && next_item());
+        survey.rows = static_cast<int>(std::min<uint32_t>(count, kBitmapBytes) / kRowBytes);
     }
     if (survey.whole()) survey.stream_end = position;
     return survey;
