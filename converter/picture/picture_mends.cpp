@@ -8,24 +8,26 @@
 namespace queldar {
 namespace {
 
-uint32_t Distance(uint32_t a, uint32_t b) {
-    return a > b ? a - b : b - a;
+// Where a packed picture starts: at the file's start, or after the zero bytes that end a
+// MacPaint header.
+bool StartsAfterAHeader(std::span<const uint8_t> file, uint32_t start) {
+    return start == 0 || (start >= 2 && file[start - 1] == 0 && file[start - 2] == 0);
 }
 
 }  // namespace
 
-bool BetterReading(const RowSurvey& a, const RowSurvey& b, uint32_t plain_start) {
+bool BetterReading(std::span<const uint8_t> file, const RowSurvey& a, const RowSurvey& b) {
     const auto key = [&](const RowSurvey& r) {
-        const bool whole_and_aligned = r.whole() && r.aligned();
-        // Nearer is better: compare the distances the other way round.
-        return std::make_tuple(whole_and_aligned, r.content_rows, r.stream_end,
-                               -static_cast<int64_t>(Distance(r.start, plain_start)));
+        // An earlier start is better: compare the starts the other way round.
+        return std::make_tuple(r.whole() && r.aligned(), r.content_rows, r.stream_end,
+                               StartsAfterAHeader(file, r.start), -static_cast<int64_t>(r.start));
     };
     return key(a) > key(b);
 }
 
-bool FoundReplacesPlain(const RowSurvey& found, const RowSurvey& plain, uint32_t plain_start) {
-    if (!BetterReading(found, plain, plain_start)) return false;
+bool FoundReplacesPlain(std::span<const uint8_t> file, const RowSurvey& found,
+                        const RowSurvey& plain) {
+    if (!BetterReading(file, found, plain)) return false;
     return found.whole() || plain.content_rows < kEvidenceRows;
 }
 
@@ -52,7 +54,7 @@ std::optional<RowSurvey> FindAlignedStart(std::span<const uint8_t> file, uint32_
         for (size_t k = static_cast<size_t>(rows_to_spare); k < row_ends.size(); ++k)
             if (row_ends[k] < last) worse[row_ends[k]] = true;
         if (survey.content_rows < kSearchEvidenceRows) continue;
-        if (!best || BetterReading(survey, *best, plain_start)) best = survey;
+        if (!best || BetterReading(file, survey, *best)) best = survey;
     }
     return best;
 }

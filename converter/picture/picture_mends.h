@@ -21,14 +21,16 @@ constexpr int kSearchEvidenceRows = 16;
 
 // Orders readings: one that makes the whole bitmap with no crossing first, then more rows of
 // content from the top, then the one that leaves less after its 720th row (a start a row early
-// takes a row from what precedes the picture and leaves its last row), then the start nearer
-// to the plain one.
-bool BetterReading(const RowSurvey& a, const RowSurvey& b, uint32_t plain_start);
+// takes a row from what precedes the picture and leaves its last row), then a start at the
+// file's start or after zero bytes (where a MacPaint header ends), then the earlier start: a
+// later one inside the first row that falls in step with the stream skips real data.
+bool BetterReading(std::span<const uint8_t> file, const RowSurvey& a, const RowSurvey& b);
 
 // Whether a start found by the search replaces the plain reading: when it reads better, and,
 // where the plain reading's top rows line up (kEvidenceRows of them: its start is right, and
 // the picture is damaged further down), only when it makes the whole bitmap.
-bool FoundReplacesPlain(const RowSurvey& found, const RowSurvey& plain, uint32_t plain_start);
+bool FoundReplacesPlain(std::span<const uint8_t> file, const RowSurvey& found,
+                        const RowSurvey& plain);
 
 // The best start other than `plain_start` whose stream no item crosses from its first row to
 // where it ends, with kSearchEvidenceRows rows of content; nothing when there is none.

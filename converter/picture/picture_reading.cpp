@@ -115,7 +115,7 @@ PictureReading ReadPicture(std::span<const uint8_t> bytes, uint64_t file_size, R
     }
 
     const std::optional<RowSurvey> found = FindAlignedStart(file, end, layout.plain_start);
-    const bool replaces = found && FoundReplacesPlain(*found, plain, layout.plain_start);
+    const bool replaces = found && FoundReplacesPlain(file, *found, plain);
     // Read as a packed stream, an unpacked bitmap's runs of white and black make short items
     // that line up for many rows: only a packed reading that makes the whole bitmap beats it.
     if (!layout.macbinary && file_size == kBitmapBytes && file.size() == kBitmapBytes &&

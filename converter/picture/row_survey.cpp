@@ -6,17 +6,23 @@ namespace queldar {
 namespace {
 
 constexpr uint32_t kRowBytes = kBitmapRowBytes;
+// A row of one byte value as no packer writes it: in three pieces or more one of which is a
+// literal (a packer repeats a byte with runs), or in eight runs or more (a packer needs one,
+// or a few where it packs the page's margins apart).
 constexpr int kFewestFillerItems = 3;
+constexpr int kFewestFillerRuns = 8;
 
 // The row being made while no row end has been crossed: its items, and whether every byte
 // of it so far has one value.
 struct RowInMaking {
     int items = 0;
+    bool literals = false;
     bool one_value = true;
     uint8_t value = 0;
 
     void Add(const uint8_t* data, uint32_t length, bool literal) {
         if (items++ == 0) value = data[0];
+        literals = literals || literal;
         if (!one_value) return;
         if (!literal) {
             one_value = data[0] == value;
@@ -24,7 +30,10 @@ struct RowInMaking {
         }
         one_value = std::all_of(data, data + length, [&](uint8_t byte) { return byte == value; });
     }
-    bool filler() const { return one_value && items >= kFewestFillerItems; }
+    bool filler() const {
+        return one_value &&
+               (items >= kFewestFillerRuns || (literals && items >= kFewestFillerItems));
+    }
 };
 
 }  // namespace

@@ -23,9 +23,10 @@ struct RowSurvey {
     int rows = 0;
     // Rows from the top completed before the first crossed row end (all rows when none is).
     int aligned_rows = 0;
-    // Of those, the rows that are not filler: filler is a row of one byte value made of three
-    // items or more, which no packer writes (it packs such a row as one run) but which zero
-    // bytes (one-byte literals) and other repeated bytes decode to.
+    // Of those, the rows that are not filler: filler is a row of one byte value packed as no
+    // packer packs it (in pieces, of which one is a literal, or in eight runs or more), which
+    // is what zero bytes (one-byte literals), bytes of 255 (runs of two) and other repeated
+    // bytes decode to.
     int content_rows = 0;
     bool first_row_filler = false;
     int crossings = 0;  // row ends crossed by an item, up to where the survey stopped
