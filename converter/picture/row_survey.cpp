@@ -11,6 +11,9 @@ constexpr uint32_t kRowBytes = kBitmapRowBytes;
 // or a few where it packs the page's margins apart).
 constexpr int kFewestFillerItems = 3;
 constexpr int kFewestFillerRuns = 8;
+// One-byte literals of one byte in a row: a packer may write two where it leaves a pair of
+// bytes unpacked, never four. Zero bytes, and a stream of runs read out of step, are such.
+constexpr int kMostSameSingles = 4;
 
 // The row being made while no row end has been crossed: its items, and whether every byte
 // of it so far has one value.
@@ -38,8 +41,8 @@ struct RowInMaking {
 
 }  // namespace
 
-RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end, SurveyUntil until,
-                     std::vector<uint32_t>* row_ends) {
+RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end,
+                     SurveyUntil until) {
     RowSurvey survey;
     survey.start = start;
     end = static_cast<uint32_t>(std::min<size_t>(end, file.size()));
@@ -62,27 +65,41 @@ RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end
     int rows_made = 0;
     uint32_t in_row = 0;
     RowInMaking row;
+    uint32_t row_start = start;
     int rows_to_last_content = 0;
     uint32_t last_content_end = start;
     bool crossed = false;
+    int single_byte = -1;  // the byte of a one-byte literal just before, else -1
+    int same_singles = 0;  // one-byte literals of that byte in a row
     while (rows_made < kBitmapRows && next_item()) {
         if (in_row + length > kRowBytes) {
             crossed = true;
             break;
         }
         row.Add(bytes + position + 1, length, literal);
+        const int byte = literal && length == 1 ? bytes[position + 1] : -1;
+        same_singles = byte < 0 ? 0 : byte == single_byte ? same_singles + 1 : 1;
+        if (same_singles > 1) ++survey.degenerate_items;
+        single_byte = byte;
+        if (until == SurveyUntil::FirstCrossing && same_singles >= kMostSameSingles) {
+            survey.unlike_a_packer = true;
+            break;
+        }
         position += taken;
         in_row += length;
         if (in_row < kRowBytes) continue;
-        if (!row.filler()) {
+        const bool filler = row.filler();
+        if (until == SurveyUntil::FirstCrossing &&
+            ((filler && rows_made == 0) || position - row_start > kMostPackedRowBytes)) {
+            survey.unlike_a_packer = true;
+            break;
+        }
+        if (!filler) {
             ++survey.content_rows;
             rows_to_last_content = rows_made + 1;
             last_content_end = position;
-        } else if (rows_made == 0) {
-            survey.first_row_filler = true;
-            if (until == SurveyUntil::FirstCrossing) break;
         }
-        if (row_ends) row_ends->push_back(position);
+        row_start = position;
         row = RowInMaking();
         in_row = 0;
         ++rows_made;

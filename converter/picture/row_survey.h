@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "converter/picture/packbits.h"
 
@@ -15,6 +14,10 @@ namespace queldar {
 
 // Whether to read on after the first row end that an item crosses (for the count of them).
 enum class SurveyUntil { FirstCrossing, PictureEnd };
+
+// More than any packer takes for a row of 72 bytes: 73 as one literal, a few more where it
+// packs a page's margins apart. Bytes read out of step with a stream of short runs take more.
+constexpr uint32_t kMostPackedRowBytes = 96;
 
 struct RowSurvey {
     uint32_t start = 0;
@@ -28,7 +31,14 @@ struct RowSurvey {
     // is what zero bytes (one-byte literals), bytes of 255 (runs of two) and other repeated
     // bytes decode to.
     int content_rows = 0;
-    bool first_row_filler = false;
+    // With SurveyUntil::FirstCrossing: the survey stopped where the stream is unlike a
+    // packer's: a row of filler first, a row packed into more than kMostPackedRowBytes bytes
+    // (a packer needs 73 at most), or four one-byte literals of one byte in a row.
+    bool unlike_a_packer = false;
+    // Items before the first crossing that no packer writes: a one-byte literal of the byte
+    // that the one-byte literal before it holds (a packer makes a run of them), which is what
+    // zero bytes decode to, and a run read from its second byte.
+    int degenerate_items = 0;
     int crossings = 0;  // row ends crossed by an item, up to where the survey stopped
     // Where the data used by `rows` end: after the last item of the last counted row when
     // filler followed it, else the data end given.
@@ -41,10 +51,9 @@ struct RowSurvey {
 };
 
 // Surveys the stream in `file` from `start`, its data ending at `end` (at most the file's
-// size). With SurveyUntil::FirstCrossing it stops at the first crossed row end, and at the end
-// of the first row when that row is filler (no stream starts with filler). `row_ends`, when
-// given, receives where each row completed before the first crossing ends in the file.
-RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end, SurveyUntil until,
-                     std::vector<uint32_t>* row_ends = nullptr);
+// size). With SurveyUntil::FirstCrossing it stops at the first crossed row end, and at a row
+// unlike a packer's.
+RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end,
+                     SurveyUntil until);
 
 }  // namespace queldar

@@ -85,6 +85,22 @@ TEST(PictureReading, AWellFormedPictureBareOrBehindMacBinaryIsReadWithoutAWord) 
     }
 }
 
+// As netpbm packs a picture narrower than the page: the margins apart from the middle, so that
+// a white row is three runs of zeros (which zero bytes read as one-byte literals are not).
+TEST(PictureReading, RowsPackedWithTheirMarginsApartAreWellFormed) {
+    Bytes packed;
+    for (int y = 0; y < 720; ++y) {
+        const auto row = Drawing().Row(y);
+        macpaint::PackBits(row.first(2), packed);
+        macpaint::PackBits(row.subspan(2, 68), packed);
+        macpaint::PackBits(row.last(2), packed);
+    }
+    const PictureReading reading =
+        Read(macpaint::MacPaintFileFromPacked(packed, MacBinaryPrefix::Without));
+    EXPECT_EQ(reading.verdict, Verdict::Picture) << Lines(reading.warnings) << reading.reason;
+    EXPECT_EQ(reading.bitmap, Drawn());
+}
+
 struct MendCase {
     const char* name;
     std::function<Bytes()> file;
@@ -104,6 +120,19 @@ Bytes MacBinaryWith(const std::function<void(Bytes&)>& change) {
     return file;
 }
 
+// A rectangle over 300 rows, a disc, and a line across every row: read from inside the header,
+// the header's patterns and zero bytes fall in step with this stream and make 720 rows too.
+const MonoBitmap& Shapes() {
+    static const MonoBitmap shapes = [] {
+        MonoBitmap drawing;
+        drawing.FillRectangle(40, 30, 200, 300, Ink::Black);
+        drawing.Disc(400, 500, 120, Ink::Black);
+        drawing.Line(0, 719, 575, 0, Ink::Black);
+        return drawing;
+    }();
+    return shapes;
+}
+
 std::vector<MendCase> MendCases() {
     const Bytes bare = Bare();
     const Bytes stream(bare.begin() + 512, bare.end());
@@ -116,6 +145,14 @@ std::vector<MendCase> MendCases() {
          },
          {"the packed picture starts at byte 640, not at byte 512"},
          640},
+        {"StubBeforeAPictureThatTheHeaderFallsInStepWith",
+         [] {
+             return Joined(Joined({0xEB, 0x7E, 0x90}, Random(125, 9)),
+                           macpaint::MacPaintFile(Shapes(), MacBinaryPrefix::Without));
+         },
+         {"the packed picture starts at byte 640, not at byte 512"},
+         640,
+         Shapes().bytes()},
         {"PrefixOf3000Bytes",
          [=] { return Joined(Random(3000, 2), bare); },
          {"the packed picture starts at byte 3512, not at byte 512"},
