@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         request.ega_palette = static_cast<int>(size % 10);
     }
     const queldar::cli::ConvertedPicture converted =
-        queldar::cli::ConvertPicture(file, size, request, coders);
+        queldar::cli::ConvertPicture(file, size, request, coders, type);
     FUZZ_CHECK(converted.outputs.size() == 1, "one GIF file");
     const queldar::SavedArea area = queldar::SavedAreaOf(request.view);
     const size_t count =

@@ -64,9 +64,9 @@ std::vector<uint8_t> ViewGif(const uint8_t* bitmap, const ConversionRequest& req
 }  // namespace
 
 ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
-                                const ConversionRequest& request, PictureCoders& coders) {
-    PictureReading reading =
-        ReadPicture(file, file_size, RecordedType::Unknown, request.non_pictures);
+                                const ConversionRequest& request, PictureCoders& coders,
+                                RecordedType type) {
+    PictureReading reading = ReadPicture(file, file_size, type, request.non_pictures);
     if (reading.verdict == Verdict::NotAPicture)
         throw NotAPicture("not a MacPaint picture: " + reading.reason);
     // The view and page makers read the table as the interactive program holds it.

@@ -48,8 +48,10 @@ struct PictureCoders {
 };
 
 // `file` holds the file's first bytes (kMostBytesRead of them, where the file has them);
-// `file_size` is its whole length. Throws NotAPicture for a file that is none.
+// `file_size` is its whole length; `type` is Picture where a container recorded "PNTG".
+// Throws NotAPicture for a file that is none.
 ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
-                                const ConversionRequest& request, PictureCoders& coders);
+                                const ConversionRequest& request, PictureCoders& coders,
+                                RecordedType type = RecordedType::Unknown);
 
 }  // namespace queldar::cli

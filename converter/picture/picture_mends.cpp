@@ -12,7 +12,8 @@ namespace {
 // Where a packed picture starts: at the file's start, or after the zero bytes that end a
 // MacPaint header.
 bool StartsAfterAHeader(std::span<const uint8_t> file, uint32_t start) {
-    return start == 0 || (start >= 2 && file[start - 1] == 0 && file[start - 2] == 0);
+    return start == 0 ||
+           (start >= 2 && start <= file.size() && file[start - 1] == 0 && file[start - 2] == 0);
 }
 
 // Marks the starts at the item ends of the stream from `start` over its first `rows` rows that
