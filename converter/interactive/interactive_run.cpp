@@ -57,7 +57,8 @@ int RunInteractiveProgram(const DisplayMaker& make_display) {
         std::fprintf(stderr, "queldar: %s\n", problem.c_str());
         return kSettingsStatus;
     }
-    std::unique_ptr<pc::dos::Dos> dos = pc::dos::Dos::FromEnvironment(problem);
+    std::unique_ptr<pc::dos::Dos> dos =
+        pc::dos::Dos::FromEnvironment(problem, pc::dos::Dos::DriveDirectories::kMustExist);
     if (!dos) {
         std::fprintf(stderr, "queldar: %s\n", problem.c_str());
         return kSettingsStatus;
