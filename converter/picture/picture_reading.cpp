@@ -108,9 +108,14 @@ PictureReading ReadPicture(std::span<const uint8_t> bytes, uint64_t file_size, R
     reading.warnings = std::move(layout.warnings);
     const auto end = static_cast<uint32_t>(std::min<uint64_t>(layout.data_end, file.size()));
 
-    const RowSurvey plain = SurveyRows(file, layout.plain_start, end, SurveyUntil::PictureEnd);
+    // The well-formed picture's bitmap is made by the survey itself, in the same pass.
+    std::vector<uint8_t> bitmap(kWorkTableBytes);
+    const RowSurvey plain =
+        SurveyRows(file, layout.plain_start, end, SurveyUntil::PictureEnd, bitmap.data());
     if (WellFormed(plain)) {
-        DecodePacked(file, plain, reading);
+        bitmap.resize(kBitmapBytes);
+        reading.bitmap = std::move(bitmap);
+        reading.data_start = plain.start;
         return Finished(std::move(reading));
     }
 

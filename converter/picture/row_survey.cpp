@@ -1,6 +1,7 @@
 #include "converter/picture/row_survey.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace queldar {
 namespace {
@@ -25,7 +26,7 @@ struct RowInMaking {
 
     void Add(const uint8_t* data, uint32_t length, bool literal) {
         if (items++ == 0) value = data[0];
-        literals = literals || literal;
+        literals |= literal;
         if (!one_value) return;
         if (!literal) {
             one_value = data[0] == value;
@@ -41,8 +42,8 @@ struct RowInMaking {
 
 }  // namespace
 
-RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end,
-                     SurveyUntil until) {
+RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end, SurveyUntil until,
+                     uint8_t* bitmap) {
     RowSurvey survey;
     survey.start = start;
     end = static_cast<uint32_t>(std::min<size_t>(end, file.size()));
@@ -54,9 +55,10 @@ RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end
     bool literal = false;
     const auto next_item = [&] {
         if (position >= end) return false;
-        const uint8_t flag = bytes[position];
-        length = static_cast<uint32_t>(ItemLength(flag));
-        literal = ItemKind(flag) == PackBitsItem::Literal;
+        // As ItemKind and ItemLength say, in the fewest steps: this runs for every item.
+        const uint32_t flag = bytes[position];
+        literal = flag < 128;
+        length = literal ? flag + 1 : 257 - flag;
         taken = literal ? 1 + length : 2;
         return taken <= end - position;
     };
@@ -76,14 +78,29 @@ RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end
             crossed = true;
             break;
         }
-        row.Add(bytes + position + 1, length, literal);
-        const int byte = literal && length == 1 ? bytes[position + 1] : -1;
-        same_singles = byte < 0 ? 0 : byte == single_byte ? same_singles + 1 : 1;
-        if (same_singles > 1) ++survey.degenerate_items;
-        single_byte = byte;
-        if (until == SurveyUntil::FirstCrossing && same_singles >= kMostSameSingles) {
-            survey.unlike_a_packer = true;
-            break;
+        const uint8_t* data = bytes + position + 1;
+        row.Add(data, length, literal);
+        if (bitmap) {
+            uint8_t* to = bitmap + static_cast<uint32_t>(rows_made) * kRowBytes + in_row;
+            if (literal) {
+                std::memcpy(to, data, length);
+            } else {
+                std::memset(to, data[0], length);
+            }
+        }
+        if (taken == 2 && literal) {
+            const int byte = bytes[position + 1];
+            same_singles = byte == single_byte ? same_singles + 1 : 1;
+            single_byte = byte;
+            if (same_singles > 1) {
+                ++survey.degenerate_items;
+                if (until == SurveyUntil::FirstCrossing && same_singles >= kMostSameSingles) {
+                    survey.unlike_a_packer = true;
+                    break;
+                }
+            }
+        } else {
+            single_byte = -1;
         }
         position += taken;
         in_row += length;

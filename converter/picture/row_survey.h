@@ -52,8 +52,10 @@ struct RowSurvey {
 
 // Surveys the stream in `file` from `start`, its data ending at `end` (at most the file's
 // size). With SurveyUntil::FirstCrossing it stops at the first crossed row end, and at a row
-// unlike a packer's.
-RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end,
-                     SurveyUntil until);
+// unlike a packer's. `bitmap`, when given (room for 51,840 bytes), receives the bytes made
+// before the first crossing: for a stream that makes the whole bitmap and crosses no row end,
+// the bitmap, as UnpackBits makes it.
+RowSurvey SurveyRows(std::span<const uint8_t> file, uint32_t start, uint32_t end, SurveyUntil until,
+                     uint8_t* bitmap = nullptr);
 
 }  // namespace queldar
