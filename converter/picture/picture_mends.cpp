@@ -66,7 +66,8 @@ std::optional<RowSurvey> FindAlignedStart(std::span<const uint8_t> file, uint32_
     for (uint32_t start = 0; start < last; ++start) {
         if (start == plain_start || worse[start]) continue;
         const RowSurvey survey = SurveyRows(file, start, data_end, SurveyUntil::FirstCrossing);
-        if (!survey.aligned() || survey.unlike_a_packer) {
+        if (survey.unlike_a_packer) continue;
+        if (!survey.aligned()) {
             MarkLaterStarts(file, start, survey.aligned_rows, Ends::Rows, 0, worse);
             continue;
         }
