@@ -39,6 +39,7 @@ async function start() {
     }
     code = await createQueldar({
         oneBitPng,
+        fourBitPng,
         instantiateWasm(imports, receive) {
             WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
             return {};

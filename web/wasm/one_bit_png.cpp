@@ -1,5 +1,5 @@
-// The whole page as a PNG in the page: the same function the native build gives with libpng,
-// here handed to the page's own PNG writer, which lays the file out as libpng does.
+// PNG files in the page: the same functions the native build gives with libpng, here handed
+// to the page's own PNG writer, which lays the files out as libpng does.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -19,6 +19,23 @@ EM_JS(uint8_t*, PagePngFromScript, (const uint8_t* bitmap, int width, int height
     return at;
 });
 
+// Module.fourBitPng(pixels, width, height, palette), likewise.
+EM_JS(uint8_t*, PalettePngFromScript,
+      (const uint8_t* pixels, int width, int height, const uint8_t* colours, size_t* length), {
+    const png = Module["fourBitPng"](HEAPU8.slice(pixels, pixels + width * height), width, height,
+                                     HEAPU8.slice(colours, colours + 48));
+    const at = _malloc(png.length);
+    HEAPU8.set(png, at);
+    HEAPU32[length >> 2] = png.length;
+    return at;
+});
+
+std::vector<uint8_t> TakeScriptBytes(uint8_t* bytes, size_t length) {
+    std::vector<uint8_t> taken(bytes, bytes + length);
+    std::free(bytes);
+    return taken;
+}
+
 }  // namespace
 
 namespace queldar::cli {
@@ -26,9 +43,14 @@ namespace queldar::cli {
 std::vector<uint8_t> EncodeOneBitPng(const uint8_t* bitmap, int width, int height) {
     size_t length = 0;
     uint8_t* png = PagePngFromScript(bitmap, width, height, &length);
-    std::vector<uint8_t> bytes(png, png + length);
-    std::free(png);
-    return bytes;
+    return TakeScriptBytes(png, length);
+}
+
+std::vector<uint8_t> EncodePalettePng(std::span<const uint8_t> indices, int width, int height,
+                                      const std::array<uint8_t, 48>& colours) {
+    size_t length = 0;
+    uint8_t* png = PalettePngFromScript(indices.data(), width, height, colours.data(), &length);
+    return TakeScriptBytes(png, length);
 }
 
 }  // namespace queldar::cli
