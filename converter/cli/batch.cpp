@@ -90,8 +90,7 @@ bool ConvertOne(const ConvertOptions& options, const std::string& input, const P
         reporter.Problem(InputName(input), failure.what());
         return false;
     }
-    if (picture.cut_short)
-        reporter.Warning(InputName(input), "the picture data end early; the rest is white");
+    for (const std::string& warning : picture.warnings) reporter.Warning(InputName(input), warning);
     return WriteOutputs(options, plan, picture, reporter);
 }
 
