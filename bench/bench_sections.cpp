@@ -9,6 +9,7 @@
 #include "bench/convert_timing.h"
 #include "bench/drawing_timing.h"
 #include "bench/encoder_timing.h"
+#include "bench/reading_timing.h"
 #include "bench/scratch_directory.h"
 #include "bench/start_up_timing.h"
 
@@ -23,6 +24,11 @@ constexpr int kConversionRuns = 7;
 constexpr int kPeerRuns = 21;    // a ratio of two whole runs of some ms each: the median of many
 constexpr int kStartRuns = 101;  // process starts take about a millisecond: many runs
 constexpr int kDrawingRuns = 21;
+constexpr int kReadingRuns = 201;
+// What the check may add to the conversion of a well-formed picture, and how much longer a
+// damaged one may take than a well-formed one.
+constexpr double kCheckShare = 0.10;
+constexpr double kDamagedFactor = 5.0;
 constexpr int kFullDriveFiles = 50'000;
 constexpr uint64_t kDriveBytes = 1'000'000'000;
 
@@ -296,6 +302,53 @@ void BenchRun::Drawing(const Peers& peers) {
     Count("pamscale", HasNetpbm(peers) ? reduction.problem : "");
 }
 
+void BenchRun::Reading() {
+    const fs::path picture = settings_.programs / "SAMPLES" / settings_.picture;
+    std::fprintf(stderr, "reading ...\n");
+    const ReadingFigures figures = TimeReading(picture, kReadingRuns);
+    Count("the picture reading", figures.problem);
+    if (!figures.problem.empty()) {
+        std::printf("The picture reading: %s\n\n", figures.problem.c_str());
+        return;
+    }
+    std::printf("The picture reading of SAMPLES\\%s in this process, and damaged copies of it\n",
+                settings_.picture.c_str());
+    std::printf("%-50s %4s %10s %10s\n", "", "runs", "median ms", "fastest");
+    const auto print = [](const ReadingRow& row) {
+        std::printf("%-50s %4d %10.3f %10.3f\n", row.what.c_str(), row.runs,
+                    row.median_seconds * 1000, row.fastest_seconds * 1000);
+    };
+    print(figures.plain);
+    for (const ReadingRow& row : figures.readings) print(row);
+    for (const ReadingRow& row : figures.conversions) print(row);
+    std::printf(
+        "plain unpacking: the interactive program's reading, without the check. ConvertPicture:\n"
+        "the whole of `queldar convert -v V` but reading the file and writing the GIF.\n\n");
+
+    // The check's cost, against the conversion as it would be without it.
+    const double check = figures.readings[0].median_seconds - figures.plain.median_seconds;
+    const double without = figures.conversions[0].median_seconds - check;
+    SummaryRow share{"the picture check's share of a well-formed conversion", Milliseconds(check),
+                     Milliseconds(without) + " without"};
+    share.ratio = without > 0 ? check / without : 0;
+    share.ratio_name = "of it";
+    share.goal = Goal::kAtMost;
+    share.goal_value = kCheckShare;
+    summary_.push_back(share);
+    for (size_t i = 1; i < figures.conversions.size(); ++i) {
+        const ReadingRow& damaged = figures.conversions[i];
+        SummaryRow row{
+            "conversion in this process, " + damaged.what.substr(damaged.what.find(", ") + 2),
+            Milliseconds(damaged.median_seconds),
+            Milliseconds(figures.conversions[0].median_seconds)};
+        row.ratio = damaged.median_seconds / figures.conversions[0].median_seconds;
+        row.ratio_name = "x well-formed";
+        row.goal = Goal::kAtMost;
+        row.goal_value = kDamagedFactor;
+        summary_.push_back(row);
+    }
+}
+
 namespace {
 
 constexpr int kRepeatedSaves = 10;
@@ -371,6 +424,8 @@ void BenchRun::ConvertCommand(const Peers& peers) {
     PrintSeriesHeader("queldar convert, one process, no screen");
     PrintSeriesRow("queldar convert -v V", figures.view_v);
     PrintSeriesRow("macptopbm | pamscale -linear 0.5 | pamtogif", figures.netpbm_half);
+    for (const auto& [name, series] : figures.damaged)
+        PrintSeriesRow(("queldar convert -v V, " + name).c_str(), series);
     PrintSeriesRow("queldar convert --full", figures.full);
     PrintSeriesRow("macptopbm | pamtogif", figures.netpbm_full);
     const std::string batch = std::to_string(figures.batch_pictures) + " pictures, -j " +
@@ -380,6 +435,9 @@ void BenchRun::ConvertCommand(const Peers& peers) {
     std::printf("\n");
     summary_.push_back(TimeRatioRow("queldar convert, one picture, view V, vs netpbm",
                                     figures.view_v, figures.netpbm_half, "netpbm", 0.3));
+    for (const auto& [name, series] : figures.damaged)
+        summary_.push_back(TimeRatioRow("queldar convert -v V, " + name + ", vs well-formed",
+                                        series, figures.view_v, "well-formed", kDamagedFactor));
     summary_.push_back(TimeRatioRow("queldar convert --full vs netpbm", figures.full,
                                     figures.netpbm_full, "netpbm", 0.3));
     summary_.push_back(TimeRatioRow("queldar convert, " + batch + ", vs netpbm", figures.batch,
@@ -399,6 +457,7 @@ void BenchRun::ConvertCommand(const Peers& peers) {
     for (const Series* series : {&figures.view_v, &figures.netpbm_half, &figures.full,
                                  &figures.netpbm_full, &figures.batch, &figures.netpbm_each})
         Count("queldar convert", series->problem);
+    for (const auto& [name, series] : figures.damaged) Count("queldar convert", series.problem);
 }
 
 void BenchRun::Containers() {

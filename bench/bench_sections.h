@@ -1,7 +1,7 @@
 // The parts of the benchmark, each printing its own table and adding its figures to the
 // closing summary: the encoder against giflib, the program starts against the floor, view V
-// against netpbm and ImageMagick, the drawing of each view, a save on a drive of many files,
-// and `queldar convert` where the converter has it.
+// against netpbm and ImageMagick, the drawing of each view, the picture reading of the command
+// line, a save on a drive of many files, and `queldar convert` where the converter has it.
 #pragma once
 
 #include <filesystem>
@@ -39,6 +39,7 @@ public:
     void Conversions(const std::filesystem::path& programs, const Peers& peers);
     void Starts(const std::filesystem::path& programs);
     void Drawing(const Peers& peers);
+    void Reading();
     void FullDrive();
     void ConvertCommand(const Peers& peers);
     void Containers();

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "bench/damaged_pictures.h"
 #include "bench/decode_check.h"
 
 namespace bench {
@@ -72,6 +75,26 @@ ConvertFigures TimeConvertCommand(const fs::path& programs, const Peers& peers,
         {{convert({"-v", "V"}), GifCheck(one, 288, 360)}, NetpbmHalf(peers, picture, work)}, runs);
     figures.view_v = series[0];
     figures.netpbm_half = series[1];
+
+    std::ifstream in(picture, std::ios::binary);
+    const std::vector<uint8_t> bare{std::istreambuf_iterator<char>(in), {}};
+    std::vector<TimedCase> damaged_cases = {{convert({"-v", "V"}), GifCheck(one, 288, 360)}};
+    const std::vector<DamagedPicture> damaged = DamagedPictures(bare);
+    for (const DamagedPicture& copy : damaged) {
+        const fs::path path = work / (copy.name.substr(0, copy.name.find(' ')) + ".mac");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(copy.bytes.data()),
+                   static_cast<std::streamsize>(copy.bytes.size()));
+        std::vector<std::string> arguments = {"convert",    "--force", "-q", "-o",
+                                              one.string(), "-v",      "V",  path.string()};
+        damaged_cases.push_back(
+            {[=] { return RunTimed(queldar, arguments, work, {}); }, GifCheck(one, 288, 360)});
+    }
+    // Side by side with the well-formed picture again, so that both meet the same machine.
+    series = TimeSideBySide(damaged_cases, runs);
+    figures.view_v = series[0];
+    for (size_t i = 0; i < damaged.size(); ++i)
+        figures.damaged.push_back({damaged[i].name, series[i + 1]});
     series = TimeSideBySide(
         {{convert({"--full"}), GifCheck(one, 576, 720)}, NetpbmFull(peers, picture, work)}, runs);
     figures.full = series[0];

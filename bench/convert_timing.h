@@ -1,10 +1,13 @@
 // The converter's command line for the shell, `queldar convert`, against netpbm: one picture
-// in view V, one at full size, and a thousand pictures in one call on every processor. Timed
+// in view V (and damaged copies of it, against the picture itself), one at full size, and a
+// thousand pictures in one call on every processor. Timed
 // only when the installed converter answers `queldar convert --help`.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/peer_timing.h"
 #include "bench/run_series.h"
@@ -15,6 +18,7 @@ struct ConvertFigures {
     bool available = false;
     std::string note;  // why the rows are left out
     Series view_v, netpbm_half;
+    std::vector<std::pair<std::string, Series>> damaged;  // view V of damaged copies
     Series full, netpbm_full;
     int batch_pictures = 0, processors = 0;
     Series batch, netpbm_each;

@@ -1,8 +1,9 @@
 // The benchmark of QUELDAR: the encoder program against giflib's encoder on 1 MB and 64 MB of
 // random pixels and of a view's picture tiled; the start of the save's programs against a
 // static program that does nothing; whole scripted conversions of a sample picture in each
-// view against netpbm and ImageMagick; the drawing of each view; a save on a drive of 50,000
-// files; and `queldar convert` where the installed converter has it. Programs run as whole
+// view against netpbm and ImageMagick; the drawing of each view; the picture reading of the
+// command line on a sample and damaged copies of it; a save on a drive of 50,000 files; and
+// `queldar convert` where the installed converter has it. Programs run as whole
 // processes, timed by the wall clock; a closing table puts each figure beside its peer.
 // Usage: queldar_bench --programs DIR --giflib-encoder PATH --static-true PATH
 //                      [--picture NAME.MAC] [--quick]
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
         run.Conversions(scratch / "programs", peers);
         run.Starts(scratch / "programs");
         run.Drawing(peers);
+        run.Reading();
         if (arguments.quick) {
             std::printf("A save on a drive of many files: left out (--quick)\n\n");
         } else {

@@ -1,7 +1,7 @@
 // Writes the seed inputs of the fuzz targets into fuzz/corpus/<target>/: MacPaint files made
-// with our picture maker, pixel streams, command lines, DOS operations, key presses and
-// terminal replies. Usage: make_seeds CORPUS_DIRECTORY. The seeds are committed; run this
-// again only to remake them.
+// with our picture maker (well-formed, damaged, and files that are none), pixel streams, command
+// lines, DOS operations, key presses and terminal replies. Usage: make_seeds CORPUS_DIRECTORY. The
+// seeds are committed; run this again only to remake them.
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -66,6 +66,42 @@ void Pictures() {
     Seed("picture", "short-bare",
          macpaint::MacPaintFileFromPacked(packed, MacBinaryPrefix::Without));
     Seed("picture", "header-only", macpaint::MacPaintHeader());
+}
+
+Bytes Joined(Bytes front, const Bytes& back) {
+    front.insert(front.end(), back.begin(), back.end());
+    return front;
+}
+
+// A well-formed picture, each way in which pictures come damaged, and files that are none.
+void PictureReadings() {
+    const Bytes bare = macpaint::MacPaintFile(Shapes(), MacBinaryPrefix::Without);
+    const Bytes header(bare.begin(), bare.begin() + 512), stream(bare.begin() + 512, bare.end());
+    Seed("picture_reading", "well-formed", bare);
+    Bytes macbinary = macpaint::MacPaintFile(Shapes(), MacBinaryPrefix::With, "Shapes");
+    Seed("picture_reading", "macbinary", macbinary);
+    std::mt19937 random(1988);
+    Bytes stub = {0xEB, 0x7E, 0x90};
+    while (stub.size() < 128) stub.push_back(static_cast<uint8_t>(random()));
+    Seed("picture_reading", "stub-prefix", Joined(stub, bare));
+    Seed("picture_reading", "stream-early",
+         Joined(Bytes(header.begin(), header.end() - 8), stream));
+    Seed("picture_reading", "stream-late", Joined(Joined(header, Bytes(8, 0x55)), stream));
+    Seed("picture_reading", "no-header", stream);
+    Seed("picture_reading", "unpacked", Shapes().bytes());
+    macbinary[124] ^= 1;  // the CRC
+    Seed("picture_reading", "macbinary-crc", macbinary);
+    Bytes cut = bare;
+    cut.resize(bare.size() / 2);
+    Seed("picture_reading", "cut-short", cut);
+    Bytes one_stream;
+    macpaint::PackBits(Shapes().bytes(), one_stream);
+    Seed("picture_reading", "one-stream", Joined(macpaint::MacPaintHeader(), one_stream));
+    Bytes noise(20000);
+    for (uint8_t& byte : noise) byte = static_cast<uint8_t>(random());
+    Seed("picture_reading", "noise", noise);
+    Seed("picture_reading", "zeros", Bytes(3000, 0));
+    Seed("picture_reading", "text", "Not a picture at all, only a line of text.\n");
 }
 
 void PixelStreams() {
@@ -156,6 +192,7 @@ int main(int argc, char** argv) {
     }
     corpus = argv[1];
     Pictures();
+    PictureReadings();
     PixelStreams();
     PackedPages();
     CommandLines();

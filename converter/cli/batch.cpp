@@ -16,6 +16,7 @@
 #include "converter/cli/opened_input.h"
 #include "converter/cli/output_file.h"
 #include "converter/cli/reporter.h"
+#include "converter/containers/sniff.h"
 
 namespace queldar::cli {
 namespace {
@@ -88,8 +89,7 @@ bool ConvertBareFile(const ConvertOptions& options, const std::string& input,
         reporter.Problem(InputName(input), failure.what());
         return false;
     }
-    if (picture.cut_short)
-        reporter.Warning(InputName(input), "the picture data end early; the rest is white");
+    for (const std::string& warning : picture.warnings) reporter.Warning(InputName(input), warning);
     return WriteOutputs(options, plan, picture, reporter);
 }
 
@@ -99,7 +99,8 @@ void ConvertOne(const ConvertOptions& options, const std::string& input, const P
                 PictureCoders& coders, Reporter& reporter) {
     if (input != "-") {
         OpenedInput opened;
-        if (const std::string problem = OpenInput(input, opened); !problem.empty()) {
+        if (const std::string problem = OpenInput(input, opened, options.request.non_pictures);
+            !problem.empty()) {
             reporter.Problem(InputName(input), problem);
             reporter.FileDone(false);
             return;
@@ -108,7 +109,11 @@ void ConvertOne(const ConvertOptions& options, const std::string& input, const P
             ConvertContainer(options, input, opened, coders, reporter);
             return;
         }
-        if (opened.opened.container) {
+        // A MacBinary picture is read as the picture layer reads one, with its mends of a
+        // damaged header; other wrappers are opened here.
+        const bool macbinary_picture =
+            opened.opened.kind == containers::FormatName(containers::Format::MacBinary);
+        if (opened.opened.container && !macbinary_picture) {
             bool taken = false;
             if (!options.force)
                 for (const std::string& path : plan.paths)
@@ -118,6 +123,13 @@ void ConvertOne(const ConvertOptions& options, const std::string& input, const P
                     }
             reporter.FileDone(
                 !taken && ConvertWrappedPicture(options, input, opened, plan, coders, reporter));
+            return;
+        }
+        if (macbinary_picture && !plan.to_standard_output) {
+            const bool converted = ConvertBareFile(options, input, plan, coders, reporter);
+            if (converted && !opened.opened.files.empty())
+                GiveModificationTime(plan.paths, opened.opened.files.front().member);
+            reporter.FileDone(converted);
             return;
         }
     }

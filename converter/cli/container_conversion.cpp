@@ -11,6 +11,7 @@
 #include "converter/cli/found_names.h"
 #include "converter/cli/mac_dates.h"
 #include "converter/cli/output_file.h"
+#include "converter/containers/byte_reader.h"
 
 namespace queldar::cli {
 namespace {
@@ -66,6 +67,15 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A picture found inside, converted from its data fork, as the type its container records.
+ConvertedPicture Convert(const qc::FoundFile& file, const ConvertOptions& options,
+                         PictureCoders& coders) {
+    const qc::SharedBytes data = file.member.data.Joined();
+    const bool typed = file.member.type == qc::FourCc("PNTG");
+    return ConvertPicture(ReadingBytes(data.bytes), data.bytes.size(), options.request, coders,
+                          typed ? RecordedType::Picture : RecordedType::Unknown);
+}
+
 void ReportProblems(const std::string& input, const qc::Opened& opened, Reporter& reporter,
                     int& failed) {
     for (const qc::ChainProblem& problem : opened.problems) {
@@ -99,6 +109,10 @@ std::string WriteOutputFiles(const std::vector<std::string>& paths,
     return "";
 }
 
+void GiveModificationTime(const std::vector<std::string>& paths, const qc::Member& member) {
+    for (const std::string& path : paths) SetModificationTime(path, member);
+}
+
 bool ConvertWrappedPicture(const ConvertOptions& options, const std::string& input,
                            const OpenedInput& opened, const PlannedOutputs& plan,
                            PictureCoders& coders, Reporter& reporter) {
@@ -107,20 +121,19 @@ bool ConvertWrappedPicture(const ConvertOptions& options, const std::string& inp
     if (opened.opened.files.empty()) return false;
     const qc::FoundFile& file = opened.opened.files.front();
     if (!IsPicture(file)) {
-        reporter.Problem(InputName(input),
-                         opened.opened.kind + " that holds no picture: " + file.verdict.reason);
+        // Said as of any file that is no picture, with what held it.
+        reporter.Problem(InputName(input), "not a MacPaint picture: " + file.verdict.reason +
+                                               " (in " + opened.opened.kind + ")");
         return false;
     }
-    const qc::SharedBytes data = file.member.data.Joined();
     ConvertedPicture picture;
     try {
-        picture = ConvertPicture(data.bytes, data.bytes.size(), options.request, coders);
+        picture = Convert(file, options, coders);
     } catch (const std::exception& failure) {
         reporter.Problem(InputName(input), failure.what());
         return false;
     }
-    if (picture.cut_short)
-        reporter.Warning(InputName(input), "the picture data end early; the rest is white");
+    for (const std::string& warning : picture.warnings) reporter.Warning(InputName(input), warning);
     if (plan.to_standard_output) {
         const std::string problem = WriteAll(STDOUT_FILENO, picture.outputs.front().bytes);
         if (!problem.empty()) reporter.Problem("standard output", problem);
@@ -182,13 +195,10 @@ void ConvertContainer(const ConvertOptions& options, const std::string& input,
         std::vector<std::string> outputs;
         for (const std::string& extension : extensions)
             outputs.push_back(root + "/" + stems[i] + "." + extension);
-        const qc::SharedBytes data = file.member.data.Joined();
         try {
-            const ConvertedPicture picture =
-                ConvertPicture(data.bytes, data.bytes.size(), options.request, coders);
-            if (picture.cut_short)
-                reporter.Warning(Inside(input, file.path),
-                                 "the picture data end early; the rest is white");
+            const ConvertedPicture picture = Convert(file, options, coders);
+            for (const std::string& warning : picture.warnings)
+                reporter.Warning(Inside(input, file.path), warning);
             std::string problem = MakeFolders(root, stems[i]);
             if (problem.empty())
                 problem = WriteOutputFiles(outputs, picture.outputs, options.force);
@@ -205,8 +215,9 @@ void ConvertContainer(const ConvertOptions& options, const std::string& input,
         }
     }
     if (pictures.empty() && failed == 0) {
-        reporter.Problem(InputName(input), opened.opened.kind + " that holds no picture (" +
-                                               std::to_string(skipped) + " other files)");
+        reporter.Problem(InputName(input), "not a MacPaint picture: " + opened.opened.kind +
+                                               " of no picture (" + std::to_string(skipped) +
+                                               " other files)");
         ++failed;
     }
     reporter.ContainerDone(converted, failed, skipped);

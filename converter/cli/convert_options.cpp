@@ -11,6 +11,7 @@ namespace {
 constexpr int kPngOption = 1000;
 constexpr int kForceOption = 1001;
 constexpr int kHelpOption = 1002;
+constexpr int kAnyOption = 1003;
 constexpr int kMostJobs = 512;
 
 bool ParseView(std::string text, ConversionRequest& request) {
@@ -43,11 +44,17 @@ bool ParseJobs(const char* text, int& jobs) {
 
 std::string ParseConvertOptions(int argc, char** argv, ConvertOptions& options) {
     static const option kLongOptions[] = {
-        {"view", required_argument, nullptr, 'v'},     {"memory-image", no_argument, nullptr, 'm'},
-        {"full", no_argument, nullptr, 'f'},           {"png", no_argument, nullptr, kPngOption},
-        {"output", required_argument, nullptr, 'o'},   {"jobs", required_argument, nullptr, 'j'},
-        {"force", no_argument, nullptr, kForceOption}, {"quiet", no_argument, nullptr, 'q'},
-        {"help", no_argument, nullptr, kHelpOption},   {nullptr, 0, nullptr, 0},
+        {"view", required_argument, nullptr, 'v'},
+        {"memory-image", no_argument, nullptr, 'm'},
+        {"full", no_argument, nullptr, 'f'},
+        {"png", no_argument, nullptr, kPngOption},
+        {"output", required_argument, nullptr, 'o'},
+        {"jobs", required_argument, nullptr, 'j'},
+        {"force", no_argument, nullptr, kForceOption},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"help", no_argument, nullptr, kHelpOption},
+        {"any", no_argument, nullptr, kAnyOption},
+        {nullptr, 0, nullptr, 0},
     };
     bool view_given = false, memory_image = false, full = false, png = false;
     opterr = 0;
@@ -86,6 +93,9 @@ std::string ParseConvertOptions(int argc, char** argv, ConvertOptions& options) 
                 break;
             case 'q':
                 options.quiet = true;
+                break;
+            case kAnyOption:
+                options.request.non_pictures = NonPictures::Convert;
                 break;
             case kHelpOption:
                 options.help = true;

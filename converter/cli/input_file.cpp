@@ -4,16 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "converter/cli/file_problems.h"
-#include "converter/picture/macpaint_data.h"
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/picture_reading.h"
 
 namespace queldar::cli {
 namespace {
 
-constexpr size_t kUsefulBytes = kLongestHeaderBytes + kWorkTableBytes;
+constexpr size_t kUsefulBytes = kMostBytesRead;
 
 std::string KindProblem(mode_t mode) {
     if (S_ISDIR(mode)) return "is a directory";
@@ -24,16 +24,16 @@ std::string KindProblem(mode_t mode) {
     return "";
 }
 
-// Reads up to kUsefulBytes; `total` counts every byte read, `keep_counting` reads on to the
+// Reads up to `useful` bytes; `total` counts every byte read, `keep_counting` reads on to the
 // end (standard input has no size to ask for).
-bool ReadUpTo(int fd, InputBytes& input, bool keep_counting, int& error) {
-    input.bytes.resize(kUsefulBytes);
+bool ReadUpTo(int fd, size_t useful, InputBytes& input, bool keep_counting, int& error) {
+    input.bytes.resize(useful);
     size_t held = 0;
     uint64_t total = 0;
     uint8_t spill[65536];
     for (;;) {
-        uint8_t* into = held < kUsefulBytes ? input.bytes.data() + held : spill;
-        const size_t room = held < kUsefulBytes ? kUsefulBytes - held : sizeof spill;
+        uint8_t* into = held < useful ? input.bytes.data() + held : spill;
+        const size_t room = held < useful ? useful - held : sizeof spill;
         const ssize_t got = read(fd, into, room);
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -41,9 +41,9 @@ bool ReadUpTo(int fd, InputBytes& input, bool keep_counting, int& error) {
             return false;
         }
         if (got == 0) break;
-        if (held < kUsefulBytes) held += static_cast<size_t>(got);
+        if (held < useful) held += static_cast<size_t>(got);
         total += static_cast<uint64_t>(got);
-        if (held == kUsefulBytes && !keep_counting) break;
+        if (held == useful && !keep_counting) break;
     }
     input.bytes.resize(held);
     if (keep_counting) input.size = total;
@@ -57,7 +57,7 @@ std::string ReadInput(const std::string& path, InputBytes& input) {
     if (path == "-") {
         struct stat status {};
         if (fstat(STDIN_FILENO, &status) == 0 && S_ISDIR(status.st_mode)) return "is a directory";
-        if (!ReadUpTo(STDIN_FILENO, input, true, error)) return ProblemOf(error);
+        if (!ReadUpTo(STDIN_FILENO, kUsefulBytes, input, true, error)) return ProblemOf(error);
         return "";
     }
     struct stat status {};
@@ -74,7 +74,10 @@ std::string ReadInput(const std::string& path, InputBytes& input) {
         problem = kind;
     } else {
         input.size = static_cast<uint64_t>(opened.st_size);
-        if (!ReadUpTo(fd, input, false, error)) problem = ProblemOf(error);
+        // No more room than the file needs: most pictures are far smaller than what a reading
+        // can use. One byte more shows a file that has grown since.
+        const size_t useful = static_cast<size_t>(std::min<uint64_t>(input.size + 1, kUsefulBytes));
+        if (!ReadUpTo(fd, useful, input, false, error)) problem = ProblemOf(error);
     }
     close(fd);
     return problem;

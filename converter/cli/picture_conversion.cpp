@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "converter/cli/png_encoding.h"
 #include "converter/gif/gif_framing.h"
 #include "converter/gif/gif_header.h"
-#include "converter/picture/macpaint_data.h"
 #include "converter/picture/memory_image_framing.h"
+#include "converter/picture/packbits.h"
 #include "converter/picture/palettes.h"
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/picture_reading.h"
 #include "encoder/byte_streams.h"
 
 namespace queldar::cli {
@@ -78,19 +77,17 @@ std::vector<uint8_t> ViewPng(const uint8_t* bitmap, const ConversionRequest& req
 }  // namespace
 
 ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
-                                const ConversionRequest& request, PictureCoders& coders) {
-    // What DOS would report of a larger file: its length modulo 2 to the 32.
-    const auto dos_size = static_cast<uint32_t>(file_size & std::numeric_limits<uint32_t>::max());
-    const int32_t header = HeaderLength(file, dos_size);
-    if (file_size < static_cast<uint64_t>(header))
-        throw NotAPicture("not a MacPaint picture: " + std::to_string(file_size) + " bytes");
-
-    const std::span<const uint8_t> data = LoadedData(file, dos_size);
-    std::vector<uint8_t> bitmap(kWorkTableBytes);
-    const UnpackedBytes unpacked = UnpackBits(data, bitmap.data());
+                                const ConversionRequest& request, PictureCoders& coders,
+                                RecordedType type) {
+    PictureReading reading = ReadPicture(file, file_size, type, request.non_pictures);
+    if (reading.verdict == Verdict::NotAPicture)
+        throw NotAPicture("not a MacPaint picture: " + reading.reason);
+    // The view and page makers read the table as the interactive program holds it.
+    std::vector<uint8_t> bitmap = std::move(reading.bitmap);
+    bitmap.resize(kWorkTableBytes);
 
     ConvertedPicture converted;
-    converted.cut_short = unpacked.source > data.size();
+    converted.warnings = std::move(reading.warnings);
     switch (request.kind) {
         case OutputKind::ViewGif:
             converted.outputs.push_back({"gif", ViewGif(bitmap.data(), request, coders.views)});

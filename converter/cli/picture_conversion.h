@@ -1,6 +1,6 @@
-// One picture file's bytes to the bytes of its output files, in memory: the loader's reading
-// of the file, the unpacking, a view's pixels and palette with the GIF framing around the
-// encoder's code stream, the memory-image pair, or the whole page.
+// One picture file's bytes to the bytes of its output files, in memory: the picture reading
+// (the check, the mends and the unpacking), a view's pixels and palette with the GIF framing around
+// the encoder's code stream, the memory-image pair, or the whole page.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "converter/cli/in_memory_coder.h"
 #include "converter/gif/two_colour_coder.h"
+#include "converter/picture/picture_reading.h"
 #include "converter/picture/view_pixels.h"
 
 namespace queldar::cli {
@@ -23,6 +24,7 @@ struct ConversionRequest {
     OutputKind kind = OutputKind::ViewGif;
     View view = View::Vga;
     int ega_palette = 0;  // 0: the palette on entering view E; 1 .. 9: after that key
+    NonPictures non_pictures = NonPictures::Refuse;  // --any: Convert
 };
 
 struct OutputBytes {
@@ -32,10 +34,10 @@ struct OutputBytes {
 
 struct ConvertedPicture {
     std::vector<OutputBytes> outputs;
-    bool cut_short = false;  // the data ended before the picture: the rest decoded white
+    std::vector<std::string> warnings;  // one line for each mend of a damaged picture
 };
 
-// A file that is no MacPaint picture at all.
+// A file that is no MacPaint picture, or too damaged to tell.
 class NotAPicture : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -47,9 +49,11 @@ struct PictureCoders {
     TwoColourCoder page;  // for the whole page
 };
 
-// `file` holds the file's first bytes (at least the header and the 52,000 bytes after it,
-// where the file has them); `file_size` is its whole length.
+// `file` holds the file's first bytes (kMostBytesRead of them, where the file has them);
+// `file_size` is its whole length; `type` is Picture where a container recorded "PNTG".
+// Throws NotAPicture for a file that is none.
 ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
-                                const ConversionRequest& request, PictureCoders& coders);
+                                const ConversionRequest& request, PictureCoders& coders,
+                                RecordedType type = RecordedType::Unknown);
 
 }  // namespace queldar::cli

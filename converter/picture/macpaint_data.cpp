@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/packbits.h"
 
 namespace queldar {
 namespace {

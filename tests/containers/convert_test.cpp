@@ -139,6 +139,12 @@ TEST_F(ConvertContainersTest, DatesForceAndWrappers) {
               ConvertedAlone(":Art:Shapes", {}, {"gif"})[0]);
     EXPECT_EQ(test_support::ReadFile(dir_ / "lines.gif"),
               ConvertedAlone(":Art:1984:Caf\x8E/Line", {}, {"gif"})[0]);
+    // The MacBinary header's date, as the volume had it.
+    const std::vector<uint8_t> lines = test_support::ReadFile(dir_ / "lines.bin");
+    const int64_t lines_date =
+        int64_t{lines[95]} << 24 | lines[96] << 16 | lines[97] << 8 | lines[98];
+    ASSERT_EQ(stat((dir_ / "lines.gif").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mtime, lines_date - 2082844800);
 }
 
 TEST_F(ConvertContainersTest, ListShowsWhatIsInside) {
@@ -200,6 +206,33 @@ TEST(AppleDoubleBesideTest, GivesAHostFileItsType) {
         << json.out;
     EXPECT_NE(json.out.find("\"name\":\"bare\",\"type\":\"\",\"creator\":\"\""), std::string::npos)
         << json.out;
+}
+
+}  // namespace
+}  // namespace containers_test
+
+namespace containers_test {
+namespace {
+
+// Where a zip records no types, the picture check decides; --any converts what it refuses.
+TEST(UntypedMembersTest, ThePictureCheckDecides) {
+    test_support::TempDir dir;
+    test_support::WriteFile(dir / "pics" / "shapes", Sample("SHAPES.MAC"));
+    test_support::WriteFile(dir / "pics" / "notes.txt", std::string("a note, not a picture\n"));
+    const auto zipped = test_support::RunProcess("/usr/bin/zip", {"-q", "-r", "pics.zip", "pics"},
+                                                 dir.str(), {}, "");
+    ASSERT_EQ(zipped.status, 0) << zipped.err;
+
+    const auto plain = Queldar({"convert", "pics.zip"}, dir.path());
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(plain.err.find("1 converted, 0 failed, 1 skipped"), std::string::npos) << plain.err;
+    EXPECT_TRUE(fs::exists(dir / "pics" / "pics" / "shapes.gif"));
+    EXPECT_FALSE(fs::exists(dir / "pics" / "pics" / "notes.txt.gif"));
+
+    const auto any = Queldar({"convert", "--any", "--force", "pics.zip"}, dir.path());
+    EXPECT_EQ(any.status, 0) << any.err;
+    EXPECT_NE(any.err.find("2 converted, 0 failed"), std::string::npos) << any.err;
+    EXPECT_TRUE(fs::exists(dir / "pics" / "pics" / "notes.txt.gif"));
 }
 
 }  // namespace

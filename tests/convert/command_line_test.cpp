@@ -149,11 +149,11 @@ TEST(PerFileErrors, NameTheFileAndTheReasonAndTheOthersAreConverted) {
                                    dir.path());
     EXPECT_EQ(result.status, 1);
     for (const char* line :
-         {"queldar: short.mac: not a MacPaint picture: 12 bytes\n",
+         {"queldar: short.mac: not a MacPaint picture: 12 bytes, too short for a MacPaint header\n",
           "queldar: folder.mac: is a directory\n", "queldar: pipe.mac: is a FIFO, not a file\n",
           "queldar: missing.mac: no such file or directory\n",
           "queldar: taken.gif: exists (use --force)\n",
-          "queldar: cut.mac: warning: the picture data end early", "2 converted, 6 failed\n"})
+          "queldar: cut.mac: warning: the picture data end after ", "2 converted, 6 failed\n"})
         EXPECT_NE(result.err.find(line), std::string::npos) << line << "\nin:\n" << result.err;
     EXPECT_EQ(result.err.find('\r'), std::string::npos) << "no progress line off a terminal";
     EXPECT_EQ(ReadFile(dir / "taken.gif"),
