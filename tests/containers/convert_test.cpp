@@ -86,6 +86,12 @@ TEST_F(ConvertContainersTest, EveryOutputIsThatOfItsDataFork) {
         {":Ramps", "Ramps"},
         {":Ramps.mac", "Ramps (2)"},
     };
+    // Each picture's data fork, as hcopy copies it out.
+    const fs::path alone = dir_ / "forks";
+    fs::create_directory(alone);
+    for (size_t p = 0; p < std::size(pictures); ++p)
+        test_support::WriteFile(alone / ("fork" + std::to_string(p)),
+                                hfs_->CopyOut(pictures[p].first));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.empty() ? "view V" : c.options.back());
         const fs::path out = dir_ / "out";
@@ -101,11 +107,20 @@ TEST_F(ConvertContainersTest, EveryOutputIsThatOfItsDataFork) {
         // The folder is named after the image, less the extensions that say what it is.
         const fs::path folder = out / "CW 800K";
         ASSERT_TRUE(fs::is_directory(folder)) << result.err;
-        for (const auto& [mac_path, output] : pictures) {
-            const auto alone = ConvertedAlone(mac_path, c.options, c.extensions);
-            for (size_t i = 0; i < c.extensions.size(); ++i) {
-                const fs::path made = folder / (std::string(output) + "." + c.extensions[i]);
-                EXPECT_EQ(test_support::ReadFile(made), alone[i]) << made;
+        // The data forks alone, converted in one call.
+        std::vector<std::string> alone_arguments = {"convert", "--force"};
+        alone_arguments.insert(alone_arguments.end(), c.options.begin(), c.options.end());
+        for (size_t p = 0; p < std::size(pictures); ++p)
+            alone_arguments.push_back("fork" + std::to_string(p));
+        const auto converted_alone = Queldar(alone_arguments, alone);
+        ASSERT_EQ(converted_alone.status, 0) << converted_alone.err;
+        for (size_t p = 0; p < std::size(pictures); ++p) {
+            for (const std::string& extension : c.extensions) {
+                const fs::path made = folder / (std::string(pictures[p].second) + "." + extension);
+                EXPECT_EQ(
+                    test_support::ReadFile(made),
+                    test_support::ReadFile(alone / ("fork" + std::to_string(p) + "." + extension)))
+                    << made;
             }
         }
         EXPECT_FALSE(fs::exists(folder / "Read Me.gif"));

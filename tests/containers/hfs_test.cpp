@@ -47,10 +47,10 @@ protected:
         Put("RAMPS.MAC", Sample("RAMPS.MAC"), ":Art:Ramps", "PNTG", "MPNT");
         Put("LETTERS.MAC", Sample("LETTERS.MAC"), ":Art:1985:Caf\x8E/Letters", "PNTG", "MPNT");
         Put("readme", std::vector<uint8_t>{'h', 'i', '\r'}, ":Read Me", "TEXT", "ttxt");
-        // Fill the volume with files of 40 blocks, free every other one, and write a file
-        // that must take several of the holes.
-        for (int i = 0; i < 36; ++i) Put("filler", Noise(20000, i), ":f" + std::to_string(i));
-        for (int i = 0; i < 36; i += 2) hfs.Delete(":f" + std::to_string(i));
+        // Fill the volume with files of 118 blocks, free every other one, and write a file
+        // that must take more holes than a catalog record has extents.
+        for (int i = 0; i < 12; ++i) Put("filler", Noise(60000, i), ":f" + std::to_string(i));
+        for (int i = 0; i < 12; i += 2) hfs.Delete(":f" + std::to_string(i));
         fragmented_ = Noise(200000, 99);
         Put("big", fragmented_, ":Art:Scattered", "PNTG", "MPNT");
         hfs.Unmount();
@@ -94,7 +94,7 @@ TEST_F(HfsVolumeTest, EveryFileIsWhatHfsutilsCopiesOut) {
     EXPECT_EQ(ours, HlsFiles(*volume_));
     EXPECT_EQ(volume.name, "Pictures Disk");
     EXPECT_TRUE(volume.listing.warnings.empty());
-    ASSERT_EQ(volume.listing.members.size(), 3u + 18u + 1u);
+    ASSERT_EQ(volume.listing.members.size(), 3u + 6u + 1u);
     std::map<std::string, const Member*> by_path;
     for (const Member& member : volume.listing.members) {
         by_path[MacPath(member)] = &member;
