@@ -24,20 +24,9 @@ else()
     message(FATAL_ERROR "QUELDAR_LAYOUT must be program-directory or system, not \"${QUELDAR_LAYOUT}\"")
 endif()
 
-# The interactive program is installed with the programs it runs; `queldar` itself, the command
-# users type, hands runs over to it from where it is. Both find the installed files by paths
-# relative to their own directory, so that an installed tree can be moved as a whole (a staging
-# directory, a package's root).
-set(QUELDAR_INTERACTIVE_DESTINATION ${QUELDAR_MODULE_DESTINATION})
-file(RELATIVE_PATH queldar_interactive_directory
-    /${QUELDAR_PROGRAM_DESTINATION} /${QUELDAR_INTERACTIVE_DESTINATION})
-if(queldar_interactive_directory STREQUAL "")
-    set(QUELDAR_INTERACTIVE_FROM_COMMAND_LINE queldar-interactive)
-else()
-    set(QUELDAR_INTERACTIVE_FROM_COMMAND_LINE ${queldar_interactive_directory}/queldar-interactive)
-endif()
-# Where the installed programs and samples are, seen from the interactive program.
+# Where the installed programs and samples are, seen from the installed converter, so that an
+# installed tree can be moved as a whole (a staging directory, a package's root).
 file(RELATIVE_PATH QUELDAR_PROGRAMS_FROM_CONVERTER
-    /${QUELDAR_INTERACTIVE_DESTINATION} /${QUELDAR_MODULE_DESTINATION})
+    /${QUELDAR_PROGRAM_DESTINATION} /${QUELDAR_MODULE_DESTINATION})
 file(RELATIVE_PATH QUELDAR_SAMPLES_FROM_CONVERTER
-    /${QUELDAR_INTERACTIVE_DESTINATION} /${QUELDAR_SAMPLES_DESTINATION})
+    /${QUELDAR_PROGRAM_DESTINATION} /${QUELDAR_SAMPLES_DESTINATION})
