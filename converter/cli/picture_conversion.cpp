@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "converter/cli/png_encoding.h"
-#include "converter/gif/gif_framing.h"
-#include "converter/gif/gif_header.h"
+#include "converter/gif_coding/gif_framing.h"
+#include "converter/gif_coding/gif_header.h"
 #include "converter/picture/macpaint_data.h"
 #include "converter/picture/memory_image_framing.h"
 #include "converter/picture/palettes.h"

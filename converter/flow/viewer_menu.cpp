@@ -4,12 +4,13 @@
 
 #include "converter/gif/gif_writer.h"
 #include "converter/machine/environment.h"
-#include "converter/picture/memory_image_export.h"
 #include "converter/picture/palettes.h"
-#include "converter/picture/renderers.h"
 #include "converter/screen/banner.h"
 #include "converter/screen/text_screen.h"
 #include "converter/state.h"
+#include "converter/view/memory_image_export.h"
+#include "converter/view/palette_programming.h"
+#include "converter/view/renderers.h"
 
 namespace queldar {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "converter/gif/code_stream_check.h"
-#include "converter/gif/gif_header.h"
 #include "converter/gif/work_files.h"
+#include "converter/gif_coding/code_stream_check.h"
+#include "converter/gif_coding/gif_header.h"
 #include "converter/machine/deferred_signals.h"
 #include "converter/machine/environment.h"
 #include "converter/machine/error_numbers.h"

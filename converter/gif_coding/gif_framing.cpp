@@ -1,9 +1,9 @@
-#include "converter/gif/gif_framing.h"
+#include "converter/gif_coding/gif_framing.h"
 
 #include <algorithm>
 
-#include "converter/gif/gif_header.h"
-#include "converter/gif/two_colour_coder.h"
+#include "converter/gif_coding/gif_header.h"
+#include "converter/gif_coding/two_colour_coder.h"
 
 namespace queldar {
 namespace {

@@ -1,6 +1,6 @@
-#include "converter/gif/gif_header.h"
+#include "converter/gif_coding/gif_header.h"
 
-#include "converter/machine/numbers.h"
+#include "pc/colour_levels.h"
 
 namespace queldar {
 namespace {
@@ -17,10 +17,6 @@ void PutWord(std::array<uint8_t, kGifHeaderBytes>& header, int at, uint16_t valu
 
 }  // namespace
 
-uint8_t ScaleLevel(uint8_t level) {
-    return static_cast<uint8_t>(RoundHalfEven(255.0 * level / 63.0));
-}
-
 std::array<uint8_t, kGifHeaderBytes> BuildGifHeader(const std::array<uint8_t, 48>& palette,
                                                     uint16_t screen_width, uint16_t screen_height,
                                                     uint16_t picture_width,
@@ -33,7 +29,7 @@ std::array<uint8_t, kGifHeaderBytes> BuildGifHeader(const std::array<uint8_t, 48
     header[10] = kScreenDescriptorFlags;
     header[11] = 0;  // background colour index
     header[12] = 0;  // no aspect ratio
-    for (int i = 0; i < 48; ++i) header[13 + i] = ScaleLevel(palette[i]);
+    for (int i = 0; i < 48; ++i) header[13 + i] = pc::DacLevelTo8Bit(palette[i]);
     header[61] = kImageSeparator;
     PutWord(header, 62, 0);  // left
     PutWord(header, 64, 0);  // top

@@ -1,4 +1,4 @@
-#include "converter/gif/two_colour_coder.h"
+#include "converter/gif_coding/two_colour_coder.h"
 
 #include <algorithm>
 #include <array>

@@ -5,9 +5,9 @@
 
 #include "converter/machine/console.h"
 #include "converter/machine/error_numbers.h"
-#include "converter/machine/memory_image_header.h"
 #include "converter/machine/numbers.h"
 #include "converter/machine/program_services.h"
+#include "converter/picture/memory_image_header.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/scoped.h"
 #include "pc/pc.h"

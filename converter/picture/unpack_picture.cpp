@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
-
-#include "pc/memory.h"
 
 namespace queldar {
 
@@ -34,16 +31,6 @@ UnpackedBytes UnpackBits(std::span<const uint8_t> loaded, uint8_t* destination) 
         }
     }
     return {position, count};
-}
-
-void UnpackPicture(pc::Memory& memory, const FarAddress& source, const FarAddress& destination) {
-    std::vector<uint8_t> data(kWorkTableBytes);
-    const uint32_t from = LinearOf(source);
-    memory.ReadLinearBlock(from, data.data(), kWorkTableBytes);
-    std::vector<uint8_t> bitmap(kWorkTableBytes);
-    const UnpackedBytes unpacked = UnpackBits(data, bitmap.data());
-    const uint32_t to = LinearOf(destination);
-    memory.WriteLinearBlock(to, bitmap.data(), unpacked.bitmap);
 }
 
 }  // namespace queldar

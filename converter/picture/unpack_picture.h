@@ -1,15 +1,9 @@
-// Unpacking a MacPaint picture: PackBits items read from FileDataBuffer until the 51,840
-// bytes of PictureBitmap are produced.
+// Unpacking a MacPaint picture: PackBits items read from FileDataBuffer's bytes until the
+// 51,840 bytes of PictureBitmap are produced.
 #pragma once
 
 #include <cstdint>
 #include <span>
-
-#include "converter/machine/program_services.h"
-
-namespace pc {
-class Memory;
-}
 
 namespace queldar {
 
@@ -36,22 +30,18 @@ constexpr int ItemLength(uint8_t flag) {
     return ItemKind(flag) == PackBitsItem::Literal ? (flag & 127) + 1 : 129 - (flag & 127);
 }
 
-// Reads items from `source` (FileDataBuffer) and writes PictureBitmap at `destination` until
-// 51,840 bytes are produced; the last item is written whole, so up to 128 bytes beyond the
-// bitmap are written, inside the 52,000 bytes of its table. The source is never read past
-// its 52,000 bytes: from there on the decoder meets zero bytes (each a literal of one white
-// byte), so damaged data end in white and decoding still stops with the bitmap full.
-void UnpackPicture(pc::Memory& memory, const FarAddress& source, const FarAddress& destination);
-
 struct UnpackedBytes {
     uint32_t source;  // items' bytes taken, counting the zero bytes met past the 52,000
     uint32_t bitmap;  // bytes written: 51,840 and up to 128 more
 };
 
-// The same decoding between host buffers: `loaded` holds FileDataBuffer's first bytes (at
-// most its 52,000), the rest of it is read as zero; `destination` has room for 52,000. A
-// `source` count beyond the bytes loaded means the picture was cut short and decoded white
-// from there.
+// Reads items from `loaded`, FileDataBuffer's first bytes (at most its 52,000; the rest of it
+// reads as zero), and writes PictureBitmap at `destination`, which has room for 52,000, until
+// 51,840 bytes are produced. The last item is written whole, so up to 128 bytes beyond the
+// bitmap are written, inside the 52,000. The source is never read past its 52,000 bytes: from
+// there on the decoder meets zero bytes (each a literal of one white byte), so damaged data end
+// in white and decoding still stops with the bitmap full. A `source` count beyond the bytes
+// loaded means the picture was cut short and decoded white from there.
 UnpackedBytes UnpackBits(std::span<const uint8_t> loaded, uint8_t* destination);
 
 }  // namespace queldar

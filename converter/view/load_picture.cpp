@@ -1,11 +1,13 @@
-#include "converter/picture/load_picture.h"
+#include "converter/view/load_picture.h"
 
 #include <array>
+#include <vector>
 
 #include "converter/machine/environment.h"
 #include "converter/picture/unpack_picture.h"
 #include "converter/screen/text_screen.h"
 #include "converter/state.h"
+#include "pc/memory.h"
 
 namespace queldar {
 namespace {
@@ -76,6 +78,16 @@ void LoadPicture(Environment& env, ConverterState& state) {
     state.Section = 100;
     PrintCentred(env.console, "Decoding ...", 12, kBrightWhite);
     UnpackPicture(env.pc.memory, state.FileDataBuffer, state.PictureBitmap);
+}
+
+void UnpackPicture(pc::Memory& memory, const FarAddress& source, const FarAddress& destination) {
+    std::vector<uint8_t> data(kWorkTableBytes);
+    const uint32_t from = LinearOf(source);
+    memory.ReadLinearBlock(from, data.data(), kWorkTableBytes);
+    std::vector<uint8_t> bitmap(kWorkTableBytes);
+    const UnpackedBytes unpacked = UnpackBits(data, bitmap.data());
+    const uint32_t to = LinearOf(destination);
+    memory.WriteLinearBlock(to, bitmap.data(), unpacked.bitmap);
 }
 
 }  // namespace queldar

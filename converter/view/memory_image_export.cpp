@@ -1,8 +1,8 @@
-#include "converter/picture/memory_image_export.h"
+#include "converter/view/memory_image_export.h"
 
 #include "converter/machine/environment.h"
-#include "converter/picture/palettes.h"
 #include "converter/state.h"
+#include "converter/view/palette_programming.h"
 
 namespace queldar {
 namespace {

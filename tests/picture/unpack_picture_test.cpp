@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "converter/view/load_picture.h"
 #include "picture/picture_memory.h"
 #include "tools/macpaint/mono_bitmap.h"
 #include "tools/macpaint/packbits.h"
