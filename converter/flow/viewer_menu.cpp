@@ -20,14 +20,10 @@ constexpr char kEsc = 27;
 
 enum class GreyView { Vga, Xvga, Mcga };
 
-struct Size {
-    int16_t width, height;
-};
-
-void SaveGif(Environment& env, ConverterState& state, Size screen, Size picture) {
-    SaveViewAsGif(env, state.GifName, state.PaletteTable.segment, state.PaletteTable.offset,
-                  state.FileDataBuffer.segment, state.FileDataBuffer.offset, screen.width,
-                  screen.height, picture.width, picture.height, state.DiskMode);
+// The view's screen and the part of it that is saved, from its top left.
+void SaveGif(Environment& env, ConverterState& state, View view) {
+    SaveViewAsGif(env, {state.GifName, state.PaletteTable, state.FileDataBuffer, SavedAreaOf(view),
+                        state.DiskMode});
 }
 
 // Waits in a view for Enter or Esc; every other key beeps.
@@ -66,16 +62,16 @@ void RunGreyView(Environment& env, ConverterState& state, GreyView view) {
     if (!enter) return;
     switch (view) {
         case GreyView::Vga:
-            SaveGif(env, state, {640, 480}, {288, 360});
+            SaveGif(env, state, View::Vga);
             break;
         case GreyView::Xvga:
-            SaveGif(env, state, {640, 480}, {384, 480});
+            SaveGif(env, state, View::Xvga);
             break;
         case GreyView::Mcga:
             if (state.BldOption == 1) {
                 ExportMemoryImages(env, state);
             } else {
-                SaveGif(env, state, {320, 200}, {192, 200});
+                SaveGif(env, state, View::Mcga);
             }
             break;
     }
@@ -91,7 +87,7 @@ void RunEgaView(Environment& env, ConverterState& state) {
         if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') {
             ApplyEgaPalette(env, state, key[0] - '0');  // the picture stays as drawn
         } else if (key == std::string(1, kEnter)) {
-            SaveGif(env, state, {640, 350}, {384, 350});
+            SaveGif(env, state, View::Ega);
             return;
         } else if (key == std::string(1, kEsc)) {
             return;

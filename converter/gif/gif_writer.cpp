@@ -7,6 +7,7 @@
 
 #include "converter/gif/work_files.h"
 #include "converter/gif_coding/code_stream_check.h"
+#include "converter/gif_coding/gif_framing.h"
 #include "converter/gif_coding/gif_header.h"
 #include "converter/machine/deferred_signals.h"
 #include "converter/machine/environment.h"
@@ -36,11 +37,7 @@ void WriteOrStop(Environment& env, const pc::dos::ScopedHandle& file, int32_t co
     if (written != count) RaiseError(kDiskFull);
 }
 
-void PutByte(Environment& env, const FarAddress& buffer, int index, uint8_t value) {
-    env.pc.memory.WriteLinear(LinearOf(buffer) + static_cast<uint32_t>(index), value);
-}
-
-// PutByte for bytes 0 .. count - 1.
+// Bytes 0 .. count - 1 of the buffer.
 void PutBytes(Environment& env, const FarAddress& buffer, const uint8_t* bytes, int count) {
     if (count > 0)
         env.pc.memory.WriteLinearBlock(LinearOf(buffer), bytes, static_cast<size_t>(count));
@@ -87,64 +84,58 @@ std::array<uint8_t, 48> ReadPalette(Environment& env, const FarAddress& palette)
     return levels;
 }
 
-// Feeds the bytes just read into block_data to the stream check.
-void CheckBlock(Environment& env, const FarAddress& block_data, int count, CodeStreamCheck& check) {
-    std::array<uint8_t, kBlockDataBytes> bytes{};
-    env.pc.memory.ReadBlock(static_cast<uint16_t>(block_data.segment),
-                            static_cast<uint16_t>(block_data.offset), bytes.data(),
-                            static_cast<uint16_t>(count));
-    check.Take(bytes.data(), static_cast<size_t>(count));
-}
-
-// Builds the GIF work file around the code stream; a stream that does not end with its end
-// code after the last pixel (an encoder cut short) fails as an empty one does.
-void AssembleGif(Environment& env, const WorkPlaces& places, const FarAddress& palette,
-                 const FarAddress& buffer, const int16_t (&sizes)[4], uint32_t stream_bytes) {
+// Builds the GIF work file around the code stream, a block at a time as it is read: each one
+// is read into the buffer behind the place of its count byte, framed, and written from the
+// buffer (256 bytes for a full block). A stream that does not end with its end code after the
+// last pixel (an encoder cut short) fails as an empty one does.
+void AssembleGif(Environment& env, const WorkPlaces& places, const GifSaveRequest& request,
+                 uint32_t stream_bytes) {
+    const SavedArea& area = request.area;
+    const FarAddress& buffer = request.buffer;
     const uint32_t full_blocks = stream_bytes / kBlockDataBytes;
     const auto rest = static_cast<int>(stream_bytes % kBlockDataBytes);
-    CodeStreamCheck check(static_cast<uint64_t>(static_cast<uint16_t>(sizes[2])) *
-                          static_cast<uint16_t>(sizes[3]));
+    CodeStreamCheck check(uint64_t{area.picture_width} * area.picture_height);
 
     int16_t lzw_handle = 0, error = 0;
     env.routines.OpenHandle(Terminated(kCodeStreamFile), 2, 0, lzw_handle, error);
     if (error != 0) RaiseError(kFileNotFound);
     pc::dos::ScopedHandle lzw(env.dos, static_cast<uint16_t>(lzw_handle));
 
-    const auto header = BuildGifHeader(
-        ReadPalette(env, palette), static_cast<uint16_t>(sizes[0]), static_cast<uint16_t>(sizes[1]),
-        static_cast<uint16_t>(sizes[2]), static_cast<uint16_t>(sizes[3]));
-    for (int i = 0; i < kGifHeaderBytes; ++i) PutByte(env, buffer, i, header[i]);
+    const auto header = BuildGifHeader(ReadPalette(env, request.palette), area.screen_width,
+                                       area.screen_height, area.picture_width, area.picture_height);
+    PutBytes(env, buffer, header.data(), kGifHeaderBytes);
     pc::dos::ScopedHandle gif = CreateWorkFile(env, places.gif_file);
     WriteOrStop(env, gif, kGifHeaderBytes, buffer);
 
-    // The count byte stays in place for every full block: one 256-byte write each.
     const FarAddress block_data{buffer.segment, static_cast<int16_t>(buffer.offset + 1)};
-    PutByte(env, buffer, 0, kBlockDataBytes);
     const auto lzw_number = static_cast<int16_t>(lzw.handle());
+    std::array<uint8_t, kBlockDataBytes> data{};
+    std::vector<uint8_t> framed;
+    const auto read_block = [&](int count) {
+        env.routines.ReadFarBlock(lzw_number, count, block_data.segment, block_data.offset);
+        env.pc.memory.ReadBlock(static_cast<uint16_t>(block_data.segment),
+                                static_cast<uint16_t>(block_data.offset), data.data(),
+                                static_cast<uint16_t>(count));
+        check.Take(data.data(), static_cast<size_t>(count));
+        framed.clear();
+        AppendDataBlock(framed, std::span<const uint8_t>(data.data(), static_cast<size_t>(count)));
+    };
+    const auto write_framed = [&] {
+        PutBytes(env, buffer, framed.data(), static_cast<int>(framed.size()));
+        WriteOrStop(env, gif, static_cast<int32_t>(framed.size()), buffer);
+    };
     for (uint32_t block = 0; block < full_blocks; ++block) {
-        env.routines.ReadFarBlock(lzw_number, kBlockDataBytes, block_data.segment,
-                                  block_data.offset);
-        CheckBlock(env, block_data, kBlockDataBytes, check);
-        WriteOrStop(env, gif, kBlockDataBytes + 1, buffer);
+        read_block(kBlockDataBytes);
+        write_framed();
     }
-    if (rest > 0) {
-        env.routines.ReadFarBlock(lzw_number, rest, block_data.segment, block_data.offset);
-        CheckBlock(env, block_data, rest, check);
-    }
+    framed.clear();
+    if (rest > 0) read_block(rest);
     lzw.Close();
     if (!check.Whole()) RaiseError(kDiskFull);
 
-    // The last short block, the block terminator, the trailer and two zero bytes.
-    int tail = 0;
-    if (rest > 0) {
-        PutByte(env, buffer, 0, static_cast<uint8_t>(rest));
-        tail = rest + 1;
-    }
-    PutByte(env, buffer, tail, 0x00);
-    PutByte(env, buffer, tail + 1, 0x3B);
-    PutByte(env, buffer, tail + 2, 0x00);
-    PutByte(env, buffer, tail + 3, 0x00);
-    WriteOrStop(env, gif, tail + 4, buffer);
+    // The last short block, then the saves' own ending.
+    framed.insert(framed.end(), kSavedGifTail.begin(), kSavedGifTail.end());
+    write_framed();
     gif.Close();
 }
 
@@ -168,29 +159,23 @@ void PutInPlace(Environment& env, const WorkPlaces& places, const std::string& o
 
 }  // namespace
 
-void SaveViewAsGif(Environment& env, const std::string& output_name, const int16_t& palette_segment,
-                   const int16_t& palette_offset, const int16_t& buffer_segment,
-                   const int16_t& buffer_offset, const int16_t& screen_width,
-                   const int16_t& screen_height, const int16_t& picture_width,
-                   const int16_t& picture_height, const int16_t& disk_mode) {
+void SaveViewAsGif(Environment& env, const GifSaveRequest& request) {
     const DeferredSignals hold_signals;  // the encoder's stored name is always restored
-    const WorkPlaces places = PlacesFor(disk_mode);
-    const FarAddress palette{palette_segment, palette_offset};
-    const FarAddress buffer{buffer_segment, buffer_offset};
+    const WorkPlaces places = PlacesFor(request.disk_mode);
     WorkFilesCleanup cleanup(env, places);
     env.dos.RecountUsedSpace();  // other programs may have filled the disk since the last save
 
     // A code stream left by an earlier run must never pass for this one.
     if (Exists(env, kCodeStreamFile)) env.files.DeleteFiles(kCodeStreamFile);
 
-    CapturePicture(env, places, buffer, picture_width, picture_height);
+    CapturePicture(env, places, request.buffer, static_cast<int16_t>(request.area.picture_width),
+                   static_cast<int16_t>(request.area.picture_height));
     RunEncoder(env, places);
     const uint32_t stream_bytes = MeasureCodeStream(env);
-    AssembleGif(env, places, palette, buffer,
-                {screen_width, screen_height, picture_width, picture_height}, stream_bytes);
+    AssembleGif(env, places, request, stream_bytes);
 
     env.files.RunCommand(std::string("del ") + kCodeStreamFile);
-    PutInPlace(env, places, output_name);
+    PutInPlace(env, places, request.output_name);
     cleanup.Finished();
 }
 

@@ -66,9 +66,12 @@ protected:
     queldar::Environment& env() { return machine.env(); }
     void Save(int16_t width, int16_t height, int16_t disk_mode = 0,
               const std::string& name = "out.gif") {
-        queldar::SaveViewAsGif(env(), name, state.PaletteTable.segment, state.PaletteTable.offset,
-                               state.FileDataBuffer.segment, state.FileDataBuffer.offset, 640, 480,
-                               width, height, disk_mode);
+        queldar::SaveViewAsGif(
+            env(), {name,
+                    state.PaletteTable,
+                    state.FileDataBuffer,
+                    {640, 480, static_cast<uint16_t>(width), static_cast<uint16_t>(height)},
+                    disk_mode});
     }
     int ErrorOfSave(int16_t width, int16_t height) {
         return test_support::ErrorOf([&] { Save(width, height); });
@@ -240,7 +243,7 @@ TEST(SaveOnAFullDisk, TheWritersOwnShortWriteIsDiskFull) {
     env.console.SetTextView(6, 25);
     env.console.SetScreenMode(12);
     try {
-        queldar::SaveViewAsGif(env, "out.gif", 0x2966, 2, 0x1CB3, 2, 640, 480, 288, 360, 0);
+        queldar::SaveViewAsGif(env, {"out.gif", {0x2966, 2}, {0x1CB3, 2}, {640, 480, 288, 360}, 0});
         FAIL() << "the save went through on a full disk";
     } catch (const pc::NumberedError& error) {
         EXPECT_EQ(error.number(), 61);
@@ -260,7 +263,7 @@ TEST(SaveOnAFullDisk, AFullDiskUnderTheEncoderIsDiskFullAndItsNameIsRestored) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) env.pc.video.PutPixel(x, y, (x * 7 + y * 13) % 5);
     try {
-        queldar::SaveViewAsGif(env, "out.gif", 0x2966, 2, 0x1CB3, 2, 640, 480, 64, 64, 0);
+        queldar::SaveViewAsGif(env, {"out.gif", {0x2966, 2}, {0x1CB3, 2}, {640, 480, 64, 64}, 0});
         FAIL() << "the save went through on a full disk";
     } catch (const pc::NumberedError& error) {
         EXPECT_EQ(error.number(), 61);
