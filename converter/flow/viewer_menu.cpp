@@ -58,7 +58,7 @@ void RunGreyView(Environment& env, ConverterState& state, GreyView view) {
     }
     const bool enter = TakeEnterOrEsc(env, state) == std::string(1, kEnter);
     if (mcga && !enter) return;
-    CapturePalette(env, state);
+    CapturePalette(env.routines, env.pc.memory, state);
     if (!enter) return;
     switch (view) {
         case GreyView::Vga:
@@ -79,13 +79,14 @@ void RunGreyView(Environment& env, ConverterState& state, GreyView view) {
 
 void RunEgaView(Environment& env, ConverterState& state) {
     env.console.SetScreenMode(9);
-    ApplyEgaPalette(env, state, 0);
+    ApplyEgaPalette(env.graphics, env.pc.memory, state, 0);
     DrawEgaView(env.pc, state.PictureBitmap);
     for (;;) {
         state.KeyAnswer = env.console.ReadKey();
         const std::string& key = state.KeyAnswer;
         if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') {
-            ApplyEgaPalette(env, state, key[0] - '0');  // the picture stays as drawn
+            ApplyEgaPalette(env.graphics, env.pc.memory, state,
+                            key[0] - '0');  // the picture stays as drawn
         } else if (key == std::string(1, kEnter)) {
             SaveGif(env, state, View::Ega);
             return;

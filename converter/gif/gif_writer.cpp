@@ -20,67 +20,67 @@ namespace {
 
 // A work file that cannot be made: its directory is missing, or it may not be written. The
 // handle is closed on every way out.
-pc::dos::ScopedHandle CreateWorkFile(Environment& env, const std::string& name) {
+pc::dos::ScopedHandle CreateWorkFile(DosRoutines& routines, pc::dos::Dos& dos,
+                                     const std::string& name) {
     int16_t handle = 0, error = 0;
-    env.routines.CreateHandle(Terminated(name), 0, handle, error);
+    routines.CreateHandle(Terminated(name), 0, handle, error);
     if (error == pc::dos::kPathNotFound) RaiseError(kPathNotFound);
     if (error != 0) RaiseError(kPathFileAccessError);
-    return {env.dos, static_cast<uint16_t>(handle)};
+    return {dos, static_cast<uint16_t>(handle)};
 }
 
 // A write that comes up short means the disk is full: the save stops there.
-void WriteOrStop(Environment& env, const pc::dos::ScopedHandle& file, int32_t count,
+void WriteOrStop(DosRoutines& routines, const pc::dos::ScopedHandle& file, int32_t count,
                  const FarAddress& buffer) {
     int32_t written = 0;
-    env.routines.WriteFarBlock(static_cast<int16_t>(file.handle()), count, buffer.segment,
-                               buffer.offset, written);
+    routines.WriteFarBlock(static_cast<int16_t>(file.handle()), count, buffer.segment,
+                           buffer.offset, written);
     if (written != count) RaiseError(kDiskFull);
 }
 
 // Bytes 0 .. count - 1 of the buffer.
-void PutBytes(Environment& env, const FarAddress& buffer, const uint8_t* bytes, int count) {
-    if (count > 0)
-        env.pc.memory.WriteLinearBlock(LinearOf(buffer), bytes, static_cast<size_t>(count));
+void PutBytes(pc::Memory& memory, const FarAddress& buffer, const uint8_t* bytes, int count) {
+    if (count > 0) memory.WriteLinearBlock(LinearOf(buffer), bytes, static_cast<size_t>(count));
 }
 
 void CapturePicture(Environment& env, const WorkPlaces& places, const FarAddress& buffer,
                     int16_t width, int16_t height) {
-    pc::dos::ScopedHandle raw = CreateWorkFile(env, places.raw_file);
+    pc::dos::ScopedHandle raw = CreateWorkFile(env.routines, env.dos, places.raw_file);
     std::vector<uint8_t> row(static_cast<size_t>(std::max<int16_t>(width, 0)));
     for (int y = 0; y < height; ++y) {
         env.graphics.ReadPixelRow(y, width, row.data());
-        PutBytes(env, buffer, row.data(), width);
-        WriteOrStop(env, raw, width, buffer);
+        PutBytes(env.pc.memory, buffer, row.data(), width);
+        WriteOrStop(env.routines, raw, width, buffer);
     }
     raw.Close();
 }
 
 // An encoder that did not end normally (killed, crashed, or a status other than 0 through
 // the command processor) left no stream to trust: that is what an empty stream means too.
-void RunEncoder(Environment& env, const WorkPlaces& places) {
-    const StoredNameGuard stored_name(env, places.encoder);
-    env.files.RunCommand("rename " + places.encoder + ".ovl " + places.encoder + ".exe");
-    const int status = env.files.RunCommand(places.encoder);
-    env.files.RunCommand("rename " + places.encoder + ".exe " + places.encoder + ".ovl");
-    env.files.RunCommand("del " + places.raw_file);
+void RunEncoder(FileServices& files, DosRoutines& routines, const WorkPlaces& places) {
+    const StoredNameGuard stored_name(routines, places.encoder);
+    files.RunCommand("rename " + places.encoder + ".ovl " + places.encoder + ".exe");
+    const int status = files.RunCommand(places.encoder);
+    files.RunCommand("rename " + places.encoder + ".exe " + places.encoder + ".ovl");
+    files.RunCommand("del " + places.raw_file);
     if (status != 0) RaiseError(kDiskFull);
 }
 
-uint32_t MeasureCodeStream(Environment& env) {
+uint32_t MeasureCodeStream(DosRoutines& routines) {
     int16_t result = 0;
-    env.routines.FindFirst(Terminated(kCodeStreamFile), 0, result);
+    routines.FindFirst(Terminated(kCodeStreamFile), 0, result);
     if (result != 0) RaiseError(kFileNotFound);  // the encoder did not run
     int16_t low = 0, high = 0;
-    env.routines.FoundFileSize(low, high);
+    routines.FoundFileSize(low, high);
     const uint32_t size = static_cast<uint16_t>(low) + 65536u * static_cast<uint16_t>(high);
     if (size == 0) RaiseError(kDiskFull);  // the encoder met a full disk
     return size;
 }
 
-std::array<uint8_t, 48> ReadPalette(Environment& env, const FarAddress& palette) {
+std::array<uint8_t, 48> ReadPalette(const pc::Memory& memory, const FarAddress& palette) {
     std::array<uint8_t, 48> levels{};
     for (int i = 0; i < 48; ++i)
-        levels[i] = env.pc.memory.ReadLinear(LinearOf(palette) + static_cast<uint32_t>(i));
+        levels[i] = memory.ReadLinear(LinearOf(palette) + static_cast<uint32_t>(i));
     return levels;
 }
 
@@ -101,11 +101,12 @@ void AssembleGif(Environment& env, const WorkPlaces& places, const GifSaveReques
     if (error != 0) RaiseError(kFileNotFound);
     pc::dos::ScopedHandle lzw(env.dos, static_cast<uint16_t>(lzw_handle));
 
-    const auto header = BuildGifHeader(ReadPalette(env, request.palette), area.screen_width,
-                                       area.screen_height, area.picture_width, area.picture_height);
-    PutBytes(env, buffer, header.data(), kGifHeaderBytes);
-    pc::dos::ScopedHandle gif = CreateWorkFile(env, places.gif_file);
-    WriteOrStop(env, gif, kGifHeaderBytes, buffer);
+    const auto header =
+        BuildGifHeader(ReadPalette(env.pc.memory, request.palette), area.screen_width,
+                       area.screen_height, area.picture_width, area.picture_height);
+    PutBytes(env.pc.memory, buffer, header.data(), kGifHeaderBytes);
+    pc::dos::ScopedHandle gif = CreateWorkFile(env.routines, env.dos, places.gif_file);
+    WriteOrStop(env.routines, gif, kGifHeaderBytes, buffer);
 
     const FarAddress block_data{buffer.segment, static_cast<int16_t>(buffer.offset + 1)};
     const auto lzw_number = static_cast<int16_t>(lzw.handle());
@@ -121,8 +122,8 @@ void AssembleGif(Environment& env, const WorkPlaces& places, const GifSaveReques
         AppendDataBlock(framed, std::span<const uint8_t>(data.data(), static_cast<size_t>(count)));
     };
     const auto write_framed = [&] {
-        PutBytes(env, buffer, framed.data(), static_cast<int>(framed.size()));
-        WriteOrStop(env, gif, static_cast<int32_t>(framed.size()), buffer);
+        PutBytes(env.pc.memory, buffer, framed.data(), static_cast<int>(framed.size()));
+        WriteOrStop(env.routines, gif, static_cast<int32_t>(framed.size()), buffer);
     };
     for (uint32_t block = 0; block < full_blocks; ++block) {
         read_block(kBlockDataBytes);
@@ -142,19 +143,21 @@ void AssembleGif(Environment& env, const WorkPlaces& places, const GifSaveReques
 // The finished GIF takes the output name in one rename, replacing an earlier output (or a
 // link under its name) only now that the new one is whole. Afterwards the output must stand
 // there and the work file be gone, or the user learns that the rename failed.
-void PutInPlace(Environment& env, const WorkPlaces& places, const std::string& output_name) {
+void PutInPlace(DosRoutines& routines, FileServices& files, const WorkPlaces& places,
+                const std::string& output_name) {
     const std::string output = places.drive_prefix + output_name;
     int16_t in_use = 0;
-    env.routines.NameInUse(Terminated(output), in_use);
+    routines.NameInUse(Terminated(output), in_use);
     if (in_use != 0) {
         int16_t error = 0;
-        env.routines.ReplaceFile(Terminated(places.gif_file), Terminated(output), error);
+        routines.ReplaceFile(Terminated(places.gif_file), Terminated(output), error);
         if (error != 0) RaiseError(kOutputNotRenamed);
     } else {
         // Quoted, the output name is one literal name to the command processor.
-        env.files.RunCommand("rename " + places.gif_file + " \"" + output_name + "\"");
+        files.RunCommand("rename " + places.gif_file + " \"" + output_name + "\"");
     }
-    if (!Exists(env, output) || Exists(env, places.gif_file)) RaiseError(kOutputNotRenamed);
+    if (!Exists(routines, output) || Exists(routines, places.gif_file))
+        RaiseError(kOutputNotRenamed);
 }
 
 }  // namespace
@@ -162,20 +165,20 @@ void PutInPlace(Environment& env, const WorkPlaces& places, const std::string& o
 void SaveViewAsGif(Environment& env, const GifSaveRequest& request) {
     const DeferredSignals hold_signals;  // the encoder's stored name is always restored
     const WorkPlaces places = PlacesFor(request.disk_mode);
-    WorkFilesCleanup cleanup(env, places);
+    WorkFilesCleanup cleanup(env.routines, places);
     env.dos.RecountUsedSpace();  // other programs may have filled the disk since the last save
 
     // A code stream left by an earlier run must never pass for this one.
-    if (Exists(env, kCodeStreamFile)) env.files.DeleteFiles(kCodeStreamFile);
+    if (Exists(env.routines, kCodeStreamFile)) env.files.DeleteFiles(kCodeStreamFile);
 
     CapturePicture(env, places, request.buffer, static_cast<int16_t>(request.area.picture_width),
                    static_cast<int16_t>(request.area.picture_height));
-    RunEncoder(env, places);
-    const uint32_t stream_bytes = MeasureCodeStream(env);
+    RunEncoder(env.files, env.routines, places);
+    const uint32_t stream_bytes = MeasureCodeStream(env.routines);
     AssembleGif(env, places, request, stream_bytes);
 
     env.files.RunCommand(std::string("del ") + kCodeStreamFile);
-    PutInPlace(env, places, request.output_name);
+    PutInPlace(env.routines, env.files, places, request.output_name);
     cleanup.Finished();
 }
 

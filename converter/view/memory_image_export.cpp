@@ -15,7 +15,7 @@ constexpr uint16_t kPaletteBytes = 768;   // 256 colours of red, green, blue
 
 void ExportMemoryImages(Environment& env, ConverterState& state) {
     env.files.SaveMemoryImage(state.BldName + ".bld", kVideoSegment, 0, kScreenBytes);
-    CapturePalette(env, state);
+    CapturePalette(env.routines, env.pc.memory, state);
     env.files.SaveMemoryImage(state.BldName + ".plt",
                               static_cast<uint16_t>(state.PaletteTable.segment),
                               static_cast<uint16_t>(state.PaletteTable.offset), kPaletteBytes);

@@ -2,43 +2,46 @@
 
 #include <array>
 
-#include "converter/machine/environment.h"
+#include "converter/machine/dos_routines.h"
+#include "converter/machine/graphics.h"
 #include "converter/picture/palettes.h"
 #include "converter/state.h"
+#include "pc/memory.h"
 
 namespace queldar {
 namespace {
 
-void WritePaletteByte(Environment& env, const ConverterState& state, int index, int16_t level) {
-    env.pc.memory.WriteLinear(LinearOf(state.PaletteTable) + static_cast<uint32_t>(index),
-                              static_cast<uint8_t>(level));
+void WritePaletteByte(pc::Memory& memory, const ConverterState& state, int index, int16_t level) {
+    memory.WriteLinear(LinearOf(state.PaletteTable) + static_cast<uint32_t>(index),
+                       static_cast<uint8_t>(level));
 }
 
 }  // namespace
 
-void SetEgaPaletteEntry(Environment& env, ConverterState& state, int16_t attribute, int16_t red,
-                        int16_t green, int16_t blue) {
-    WritePaletteByte(env, state, 3 * attribute, red);
-    WritePaletteByte(env, state, 3 * attribute + 1, green);
-    WritePaletteByte(env, state, 3 * attribute + 2, blue);
-    env.graphics.SetPaletteRegister(attribute, EgaColourCode(red, green, blue));
+void SetEgaPaletteEntry(Graphics& graphics, pc::Memory& memory, const ConverterState& state,
+                        int16_t attribute, int16_t red, int16_t green, int16_t blue) {
+    WritePaletteByte(memory, state, 3 * attribute, red);
+    WritePaletteByte(memory, state, 3 * attribute + 1, green);
+    WritePaletteByte(memory, state, 3 * attribute + 2, blue);
+    graphics.SetPaletteRegister(attribute, EgaColourCode(red, green, blue));
 }
 
-void ApplyEgaPalette(Environment& env, ConverterState& state, int number) {
+void ApplyEgaPalette(Graphics& graphics, pc::Memory& memory, const ConverterState& state,
+                     int number) {
     const std::array<Levels, 4> palette = EgaPalette(number);
     for (int16_t attribute = 4; attribute >= 1; --attribute) {
         const Levels& l = palette[attribute - 1];
-        SetEgaPaletteEntry(env, state, attribute, l.red, l.green, l.blue);
+        SetEgaPaletteEntry(graphics, memory, state, attribute, l.red, l.green, l.blue);
     }
 }
 
-void CapturePalette(Environment& env, ConverterState& state) {
+void CapturePalette(DosRoutines& routines, pc::Memory& memory, const ConverterState& state) {
     for (int16_t i = 0; i < 16; ++i) {
         int16_t red = 0, green = 0, blue = 0;
-        env.routines.GetDacColour(i, red, green, blue);
-        WritePaletteByte(env, state, 3 * i, red);
-        WritePaletteByte(env, state, 3 * i + 1, green);
-        WritePaletteByte(env, state, 3 * i + 2, blue);
+        routines.GetDacColour(i, red, green, blue);
+        WritePaletteByte(memory, state, 3 * i, red);
+        WritePaletteByte(memory, state, 3 * i + 1, green);
+        WritePaletteByte(memory, state, 3 * i + 2, blue);
     }
 }
 

@@ -4,16 +4,22 @@
 
 #include <cstdint>
 
+namespace pc {
+class Memory;
+}
+
 namespace queldar {
 
-struct Environment;
+class DosRoutines;
+class Graphics;
 struct ConverterState;
 
-void SetEgaPaletteEntry(Environment& env, ConverterState& state, int16_t attribute, int16_t red,
-                        int16_t green, int16_t blue);
+void SetEgaPaletteEntry(Graphics& graphics, pc::Memory& memory, const ConverterState& state,
+                        int16_t attribute, int16_t red, int16_t green, int16_t blue);
 // Attributes 4, 3, 2 and 1, in that order.
-void ApplyEgaPalette(Environment& env, ConverterState& state, int number);
+void ApplyEgaPalette(Graphics& graphics, pc::Memory& memory, const ConverterState& state,
+                     int number);
 // DAC registers 0 .. 15 into PaletteTable bytes 0 .. 47.
-void CapturePalette(Environment& env, ConverterState& state);
+void CapturePalette(DosRoutines& routines, pc::Memory& memory, const ConverterState& state);
 
 }  // namespace queldar
