@@ -1,12 +1,13 @@
 # The two ways QUELDAR is laid out when installed.
 #
-# program-directory: flat, as the PC's program disk (queldar, command.com, zandokh.ovl,
-#   zandokd.ovl, SAMPLES); the converter runs in it. tools/run and the presets use it.
-# system: GNUInstallDirs. The command users type in bin, the programs it runs in
-#   libexec/queldar, the samples in share/queldar/samples; the converter copies them into
+# system, the default: GNUInstallDirs. The command users type in bin, the programs it runs
+#   in libexec/queldar, the samples in share/queldar/samples; the converter copies them into
 #   a program directory of the user's own before it starts (converter/home).
-set(QUELDAR_LAYOUT program-directory CACHE STRING "Install layout: program-directory or system")
-set_property(CACHE QUELDAR_LAYOUT PROPERTY STRINGS program-directory system)
+# program-directory: flat, as the PC's program disk (queldar, command.com, zandokh.ovl,
+#   zandokd.ovl, SAMPLES); the converter runs in it. The presets, tools/run, tools/bench and
+#   the tests ask for it.
+set(QUELDAR_LAYOUT system CACHE STRING "Install layout: system or program-directory")
+set_property(CACHE QUELDAR_LAYOUT PROPERTY STRINGS system program-directory)
 
 if(QUELDAR_LAYOUT STREQUAL "program-directory")
     set(QUELDAR_PROGRAM_DESTINATION .)
