@@ -73,7 +73,7 @@ int RunInteractiveProgram() {
         return kSettingsStatus;
     }
 
-    Environment env(machine, *dos, ComspecFromEnvironment());
+    Environment env(machine, *dos, ComspecSource(ComspecFromEnvironment));
     FlowObserver no_observer;
     MainFlow flow(env, no_observer);
     int status = 0;

@@ -99,6 +99,11 @@ void FileServices::DeleteFiles(std::string_view name) {
     }
 }
 
+const std::string& FileServices::comspec() const {
+    if (!comspec_) comspec_ = comspec_source_ ? comspec_source_() : std::string();
+    return *comspec_;
+}
+
 void FileServices::CloseAllFiles() {
     // Every file the services open is closed by its scope, on errors too: none is left.
 }
