@@ -12,22 +12,31 @@
 namespace queldar::cli {
 namespace {
 
-int Usage(const std::string& complaint, const char* usage) {
-    std::fprintf(stderr, "%s\n\n%s", complaint.c_str(), usage);
+// What is wrong, and where the whole usage is: the usage itself would bury the one line.
+int Usage(const std::string& complaint, const char* help_command) {
+    std::fprintf(stderr, "%s\nTry '%s'.\n", complaint.c_str(), help_command);
     return kUsageStatus;
 }
+
+constexpr int kFailedStatus = 1;
+constexpr const char* kConvertHelp = "queldar convert --help";
 
 int RunConvert(int argc, char** argv) {
     ConvertOptions options;
     if (const std::string problem = ParseConvertOptions(argc, argv, options); !problem.empty())
-        return Usage("queldar convert: " + problem, kConvertUsage);
+        return Usage("queldar convert: " + problem, kConvertHelp);
     if (options.help) {
         std::fputs(kConvertUsage, stdout);
         return 0;
     }
     std::vector<PlannedOutputs> plans;
     if (const std::string problem = PlanOutputs(options, plans); !problem.empty())
-        return Usage("queldar convert: " + problem, kConvertUsage);
+        return Usage("queldar convert: " + problem, kConvertHelp);
+    // Said once, where every output would fail alike.
+    if (const std::string problem = OutputDirectoryProblem(options); !problem.empty()) {
+        std::fprintf(stderr, "queldar: %s\n", problem.c_str());
+        return kFailedStatus;
+    }
     return RunBatch(options, plans);
 }
 
@@ -44,7 +53,7 @@ int RunCommandLine(int argc, char** argv) {
         return 0;
     }
     if (first == "convert") return RunConvert(argc - 1, argv + 1);
-    return Usage("queldar: unknown argument \"" + first + "\"", kProgramUsage);
+    return Usage("queldar: unknown argument \"" + first + "\"", "queldar --help");
 }
 
 }  // namespace queldar::cli

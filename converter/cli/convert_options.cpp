@@ -101,7 +101,7 @@ std::string ParseConvertOptions(int argc, char** argv, ConvertOptions& options) 
     for (int i = optind; i < argc; ++i) options.inputs.emplace_back(argv[i]);
 
     if (options.inputs.empty()) return "no picture files given";
-    if (png && !full) return "--png goes with --full";
+    if (png && memory_image) return "--png and --memory-image are two kinds of output";
     if (full && (view_given || memory_image)) return "--full saves the whole page, not a view";
     if (memory_image && options.request.view != View::Mcga)
         return "--memory-image goes with --view M";
@@ -113,6 +113,8 @@ std::string ParseConvertOptions(int argc, char** argv, ConvertOptions& options) 
         options.request.kind = png ? OutputKind::FullPng : OutputKind::FullGif;
     } else if (memory_image) {
         options.request.kind = OutputKind::MemoryImages;
+    } else if (png) {
+        options.request.kind = OutputKind::ViewPng;
     }
     return "";
 }

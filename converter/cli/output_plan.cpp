@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 
 namespace queldar::cli {
 namespace {
@@ -28,9 +29,10 @@ bool IsDirectory(const std::string& path) {
            (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode));
 }
 
-bool IsUpperExtension(const std::string& extension) {
+// Letters, none of them lower case ("MAC", "TIGER_2"; not "Mac", not "123").
+bool IsUpperCase(const std::string& text) {
     bool letters = false;
-    for (const char c : extension) {
+    for (const char c : text) {
         if (std::islower(static_cast<unsigned char>(c))) return false;
         if (std::isupper(static_cast<unsigned char>(c))) letters = true;
     }
@@ -51,6 +53,7 @@ std::vector<std::string> ExtensionsOf(const ConversionRequest& request) {
     switch (request.kind) {
         case OutputKind::MemoryImages:
             return {"bld", "plt"};
+        case OutputKind::ViewPng:
         case OutputKind::FullPng:
             return {"png"};
         case OutputKind::ViewGif:
@@ -65,8 +68,21 @@ std::string StemOf(const std::string& path, bool& upper_case) {
     const size_t dot = name.rfind('.');
     upper_case = false;
     if (dot == std::string::npos || dot == 0) return name;
-    upper_case = IsUpperExtension(name.substr(dot + 1));
+    upper_case = IsUpperCase(name.substr(dot + 1));
     return name.substr(0, dot);
+}
+
+std::string OutputDirectoryProblem(const ConvertOptions& options) {
+    if (options.output.empty() || options.output == "-") return "";
+    const std::string directory =
+        options.output.back() == '/' ? options.output : DirectoryPart(options.output);
+    if (directory.empty()) return "";
+    struct stat status {};
+    if (stat(directory.c_str(), &status) == 0)
+        return S_ISDIR(status.st_mode) ? "" : directory + ": not a directory";
+    if (errno == ENOENT) return directory + ": no such directory";
+    if (errno == ENOTDIR) return directory + ": not a directory";
+    return "";  // anything else is met, and named, where each output is written
 }
 
 std::string PlanOutputs(const ConvertOptions& options, std::vector<PlannedOutputs>& plans) {
@@ -93,11 +109,12 @@ std::string PlanOutputs(const ConvertOptions& options, std::vector<PlannedOutput
                 const size_t dot = name.rfind('.');
                 const std::string extension =
                     dot == std::string::npos ? "" : Upper(name.substr(dot + 1));
+                // The extensions take the case of the name typed, never the input's.
                 if (extension == "BLD" || extension == "PLT") {
-                    upper = IsUpperExtension(name.substr(dot + 1));
+                    upper = IsUpperCase(name.substr(dot + 1));
                     stem = options.output.substr(0, options.output.size() - name.size() + dot);
-                } else if (input != "-") {
-                    StemOf(input, upper);
+                } else {
+                    upper = IsUpperCase(name);
                 }
                 plan.paths = Named(stem, upper, extensions);
             }

@@ -1,6 +1,7 @@
 // Where the outputs of each input go: beside it, into the directory given by --output, to the
 // one file name given, or to standard output. Names are the input's stem with the output's
-// extension, upper case when the input's own extension is.
+// extension, upper case when the input's own extension is; the memory images of one name typed
+// take their case from that name.
 #pragma once
 
 #include <string>
@@ -20,6 +21,10 @@ std::vector<std::string> ExtensionsOf(const ConversionRequest& request);
 
 // The plan for every input, or a text saying why the command line cannot work.
 std::string PlanOutputs(const ConvertOptions& options, std::vector<PlannedOutputs>& plans);
+
+// When the directory that --output names or puts its file in is missing or no directory:
+// that directory as typed and why ("pics/: no such directory"); otherwise an empty text.
+std::string OutputDirectoryProblem(const ConvertOptions& options);
 
 // The input's stem and whether its extension is upper case ("A.MAC" -> "A", true).
 std::string StemOf(const std::string& path, bool& upper_case);

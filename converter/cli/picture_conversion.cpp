@@ -62,6 +62,19 @@ std::vector<uint8_t> ViewGif(const uint8_t* bitmap, const ConversionRequest& req
     return FrameGif(header, stream, kSavedGifTail);
 }
 
+// The saved area of the view, without the logical screen around it, in the colours of the
+// GIF's table.
+std::vector<uint8_t> ViewPng(const uint8_t* bitmap, const ConversionRequest& request) {
+    SavedRows rows(bitmap, request.view);
+    const SavedArea& area = rows.area();
+    const size_t width = area.picture_width;
+    std::vector<uint8_t> indices(width * area.picture_height);
+    for (int r = 0; r < area.picture_height; ++r) rows.Row(r, indices.data() + width * r);
+    const std::array<uint8_t, 48> colours =
+        GifColourTable(SavedPalette(request.view, request.ega_palette));
+    return EncodePalettePng(indices, area.picture_width, area.picture_height, colours);
+}
+
 }  // namespace
 
 ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
@@ -81,6 +94,9 @@ ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_siz
     switch (request.kind) {
         case OutputKind::ViewGif:
             converted.outputs.push_back({"gif", ViewGif(bitmap.data(), request, coders.views)});
+            break;
+        case OutputKind::ViewPng:
+            converted.outputs.push_back({"png", ViewPng(bitmap.data(), request)});
             break;
         case OutputKind::MemoryImages: {
             const std::vector<uint8_t> pixels = ViewPixels(bitmap.data(), kMcgaMapping);

@@ -15,7 +15,9 @@
 
 namespace queldar::cli {
 
-enum class OutputKind { ViewGif, MemoryImages, FullGif, FullPng };
+// A view's GIF as the interactive converter saves it; the memory-image pair; the view's
+// picture area alone as a PNG in the GIF's colours; the whole page as a GIF or a PNG.
+enum class OutputKind { ViewGif, MemoryImages, ViewPng, FullGif, FullPng };
 
 struct ConversionRequest {
     OutputKind kind = OutputKind::ViewGif;

@@ -58,7 +58,8 @@ int RunInteractiveProgram() {
         std::fprintf(stderr, "queldar: %s\n", problem.c_str());
         return kSettingsStatus;
     }
-    std::unique_ptr<pc::dos::Dos> dos = pc::dos::Dos::FromEnvironment(problem);
+    std::unique_ptr<pc::dos::Dos> dos =
+        pc::dos::Dos::FromEnvironment(problem, pc::dos::Dos::DriveDirectories::kMustExist);
     if (!dos) {
         std::fprintf(stderr, "queldar: %s\n", problem.c_str());
         return kSettingsStatus;

@@ -1,8 +1,10 @@
 // Setting up a program's DOS, and what it tells about its drives.
 #include "pc/dos/dos.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -21,7 +23,26 @@ Dos::Dos(std::map<char, DriveMapping> drives, const std::string& host_working_di
 
 Dos::~Dos() = default;
 
-std::unique_ptr<Dos> Dos::FromEnvironment(std::string& problem) {
+namespace {
+
+// What is wrong with a drive's directory setting, or nothing. Only what a start-up can tell
+// for certain counts: a directory that cannot be looked at (no permission, an I/O error) is
+// left to DOS, which finds the drive not ready or failing where it is used.
+std::string DriveDirectoryProblem(char letter, const DriveMapping& mapping) {
+    struct stat status {};
+    const std::string setting = std::string("PC_DRIVE_") + letter;
+    if (stat(mapping.host_root.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) return "";
+        return setting + " must be a directory; \"" + mapping.host_root + "\" is not one.";
+    }
+    if (errno == ENOENT || errno == ENOTDIR)
+        return setting + " must be a directory; \"" + mapping.host_root + "\" does not exist.";
+    return "";
+}
+
+}  // namespace
+
+std::unique_ptr<Dos> Dos::FromEnvironment(std::string& problem, DriveDirectories directories) {
     char working[PATH_MAX];
     if (getcwd(working, sizeof working) == nullptr) {
         problem = "The working directory cannot be found, so no drive of the PC holds it.";
@@ -30,6 +51,12 @@ std::unique_ptr<Dos> Dos::FromEnvironment(std::string& problem) {
     std::optional<std::map<char, DriveMapping>> drives =
         DrivesFromEnvironment([](const char* name) { return std::getenv(name); }, problem);
     if (!drives) return nullptr;
+    if (directories == DriveDirectories::kMustExist) {
+        for (const auto& [letter, mapping] : *drives) {
+            problem = DriveDirectoryProblem(letter, mapping);
+            if (!problem.empty()) return nullptr;
+        }
+    }
     auto dos = std::make_unique<Dos>(std::move(*drives), working, problem);
     if (!problem.empty()) return nullptr;
     return dos;

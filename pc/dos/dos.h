@@ -98,7 +98,11 @@ public:
     // The drives from PC_DRIVE_A .. PC_DRIVE_Z and PC_DRIVE_X_SIZE in the environment, and
     // the current drive and directory from the host working directory. Returns nothing and
     // sets `problem` when no drive holds the working directory or a setting makes no sense.
-    static std::unique_ptr<Dos> FromEnvironment(std::string& problem);
+    // With kMustExist, a drive set to anything but a directory is such a setting; a program
+    // started during a run takes the drives as they are, and finds a vanished one not ready.
+    enum class DriveDirectories { kMayBeMissing, kMustExist };
+    static std::unique_ptr<Dos> FromEnvironment(
+        std::string& problem, DriveDirectories directories = DriveDirectories::kMayBeMissing);
     // The drive settings alone, looked up through `lookup` (getenv or a test's table).
     // Returns nothing and sets `problem` for a setting that makes no sense (a size that is no
     // whole number, a size for a drive without its own directory).

@@ -32,7 +32,7 @@ const UsageCase kUsageCases[] = {
     {"NoFiles", {"convert"}, "no picture files given"},
     {"BadView", {"convert", "-v", "Q", "a.mac"}, "the view must be V, X, E, E1 .. E9 or M"},
     {"PaletteZero", {"convert", "--view=E0", "a.mac"}, "the view must be"},
-    {"PngWithoutFull", {"convert", "--png", "a.mac"}, "--png goes with --full"},
+    {"PngAndMemoryImages", {"convert", "-v", "M", "-m", "--png", "a.mac"}, "two kinds of output"},
     {"MemoryImageOfViewV", {"convert", "-m", "a.mac"}, "--memory-image goes with --view M"},
     {"FullAndView", {"convert", "-f", "-v", "X", "a.mac"}, "--full saves the whole page"},
     {"TwoFilesToStandardOutput", {"convert", "-o", "-", "a.mac", "b.mac"}, "one picture"},
@@ -53,8 +53,14 @@ TEST_P(UsageErrors, SayWhatIsWrongWithTheUsageAndStatus2) {
     WriteFile(dir / "b.mac", Sample("SHAPES.MAC"));
     const auto result = RunQueldar(GetParam().arguments, dir.path());
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find(GetParam().complaint), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Usage: queldar convert"), std::string::npos) << result.err;
+    // One line says what is wrong, the next where the usage is; the usage itself is not shown.
+    const size_t line_end = result.err.find('\n');
+    ASSERT_NE(line_end, std::string::npos) << result.err;
+    const std::string complaint = result.err.substr(0, line_end);
+    EXPECT_TRUE(complaint.starts_with("queldar convert: ")) << complaint;
+    EXPECT_NE(complaint.find(GetParam().complaint), std::string::npos) << complaint;
+    EXPECT_EQ(result.err.substr(line_end + 1), "Try 'queldar convert --help'.\n") << result.err;
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(test_support::DirectoryNames(dir.path()),
               (std::vector<std::string>{"a.mac", "b.mac"}));
 }
@@ -80,8 +86,7 @@ TEST(ProgramArguments, HelpVersionAndAnythingElse) {
 
     const auto other = RunQueldar({"--frobnicate"}, dir.path());
     EXPECT_EQ(other.status, 2);
-    EXPECT_NE(other.err.find("unknown argument \"--frobnicate\""), std::string::npos);
-    EXPECT_NE(other.err.find("Usage: queldar"), std::string::npos);
+    EXPECT_EQ(other.err, "queldar: unknown argument \"--frobnicate\"\nTry 'queldar --help'.\n");
     EXPECT_EQ(other.out, "");
 }
 
@@ -118,6 +123,33 @@ TEST(PerFileErrors, NameTheFileAndTheReasonAndTheOthersAreConverted) {
     EXPECT_EQ(test_support::DirectoryNames(dir.path()),
               (std::vector<std::string>{"cut.gif", "cut.mac", "folder.mac", "good.gif", "good.mac",
                                         "pipe.mac", "short.mac", "taken.gif", "taken.mac"}));
+}
+
+// A missing output directory is said once, as the directory typed, and nothing is written.
+TEST(OutputDirectory, MissingOrNoDirectoryIsSaidOnceAsTyped) {
+    TempDir dir;
+    WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));
+    WriteFile(dir / "b.mac", Sample("SHAPES.MAC"));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{"convert", "-o", "nodir/", "a.mac"}, "queldar: nodir/: no such directory\n"},
+        {{"convert", "-o", "nodir/", "a.mac", "b.mac"}, "queldar: nodir/: no such directory\n"},
+        {{"convert", "-o", "nodir/deeper/one.gif", "a.mac"},
+         "queldar: nodir/deeper/: no such directory\n"},
+        {{"convert", "-v", "M", "-m", "-o", "nodir/pair", "a.mac"},
+         "queldar: nodir/: no such directory\n"},
+        {{"convert", "-o", "a.mac/one.gif", "a.mac"}, "queldar: a.mac/: not a directory\n"},
+        {{"convert", "-o", "a.mac/", "a.mac", "b.mac"}, "queldar: a.mac/: not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunQueldar(c.arguments, dir.path());
+        EXPECT_EQ(result.status, 1) << c.said;
+        EXPECT_EQ(result.err, c.said);
+        EXPECT_EQ(test_support::DirectoryNames(dir.path()),
+                  (std::vector<std::string>{"a.mac", "b.mac"}));
+    }
 }
 
 TEST(ExistingOutputs, ForceReplacesTheNameAndNeverWritesThroughALink) {
@@ -176,6 +208,36 @@ TEST(OutputNames, FollowTheInputsNameAndCaseForAnyHostName) {
         test_support::DirectoryNames(out.path()),
         (std::vector<std::string>{"PAIR.BLD", "PAIR.PLT", "UPPER.GIF", "lower.gif", "one.gif"}));
     EXPECT_EQ(ReadFile(out / "one.gif"), ReadFile(out / "lower.gif"));
+}
+
+// A pair's name typed with -o gives its extensions their case; the input's case counts only
+// where the name comes from the input.
+TEST(OutputNames, AMemoryImagePairTakesTheCaseOfTheNameTyped) {
+    TempDir dir;
+    WriteFile(dir / "TIGER.MAC", Sample("SHAPES.MAC"));
+    WriteFile(dir / "lion.mac", Sample("SHAPES.MAC"));
+    const struct {
+        const char* input;
+        const char* output;
+        std::vector<std::string> made;
+    } cases[] = {
+        {"TIGER.MAC", "tiger", {"tiger.bld", "tiger.plt"}},
+        {"lion.mac", "LION", {"LION.BLD", "LION.PLT"}},
+        {"TIGER.MAC", "Stripes", {"Stripes.bld", "Stripes.plt"}},
+        {"TIGER.MAC", "2024", {"2024.bld", "2024.plt"}},
+        {"lion.mac", "mane.PLT", {"mane.BLD", "mane.PLT"}},
+        {"TIGER.MAC", "cub.bld", {"cub.bld", "cub.plt"}},
+    };
+    for (const auto& c : cases) {
+        TempDir out;
+        const auto result = RunQueldar(
+            {"convert", "-v", "M", "-m", "-o", (out / c.output).string(), c.input}, dir.path());
+        EXPECT_EQ(result.status, 0) << c.output << ": " << result.err;
+        EXPECT_EQ(test_support::DirectoryNames(out.path()), c.made) << c.output;
+    }
+    // Beside the input, the input's own case.
+    ASSERT_EQ(RunQueldar({"convert", "-v", "M", "-m", "TIGER.MAC"}, dir.path()).status, 0);
+    EXPECT_TRUE(fs::exists(dir / "TIGER.BLD") && fs::exists(dir / "TIGER.PLT"));
 }
 
 TEST(StandardStreams, PictureFromStandardInputGifToStandardOutput) {

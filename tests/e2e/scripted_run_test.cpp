@@ -89,4 +89,34 @@ TEST(ScriptedRun, BadPcSettingsAreRefusedWithAMessage) {
     }
 }
 
+// A drive set to what is no directory is a wrong setting, said before any screen; a floppy
+// drive left unset is the PC's empty drive, found not ready when the program uses it.
+TEST(ScriptedRun, ADriveSetToNoDirectoryIsAWrongSetting) {
+    ProgramDirectory program;
+    test_support::WriteFile(program / "PIC.MAC", std::vector<uint8_t>(700, 0));
+    const std::string file = (program / "PIC.MAC").string();
+    const struct {
+        std::string value;
+        std::string said;
+    } cases[] = {
+        {"/nonexistent",
+         "queldar: PC_DRIVE_B must be a directory; \"/nonexistent\" does not exist.\n"},
+        {file, "queldar: PC_DRIVE_B must be a directory; \"" + file + "\" is not one.\n"},
+        {file + "/inside",
+         "queldar: PC_DRIVE_B must be a directory; \"" + file + "/inside\" does not exist.\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result =
+            program.Run(" d", {{"PC_DRIVE_A", program.dir().str()}, {"PC_DRIVE_B", c.value}});
+        EXPECT_EQ(result.status, 2) << c.value;
+        EXPECT_EQ(result.err, c.said);
+        EXPECT_EQ(result.out, "");
+    }
+
+    const auto unset =
+        program.Run(" d  ", {{"PC_DRIVE_A", program.dir().str()}, {"PC_DISPLAY", "scripted"}});
+    EXPECT_EQ(unset.status, 1) << unset.err;
+    EXPECT_NE(unset.out.find("Drive B is not ready."), std::string::npos) << unset.out;
+}
+
 }  // namespace

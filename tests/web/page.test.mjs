@@ -1,0 +1,257 @@
+// The page in Debian's chromium, driven as a person would: files given through its file input,
+// cards read through their data-* attributes, every download compared byte for byte with
+// `queldar convert`, the large view read back from a screenshot.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { test } from "node:test";
+import { makeMaterial } from "./material.mjs";
+import { converted, decoded, download, give, linkBytes, openPage, scratch, tree } from "./support.mjs";
+
+const card = (page, file, path) => page.locator(`.card[data-file="${file}"][data-picture="${path}"]`);
+
+test("every picture gets a card whose downloads are queldar convert's bytes", async (t) => {
+    const dir = scratch(t);
+    const { files, pictures } = makeMaterial(dir);
+    const { page, errors } = await openPage(t);
+    await give(page, Object.values(files));
+
+    const found = await page.$$eval(".card[data-picture]", (cards) =>
+        cards.map((c) => `${c.dataset.file}|${c.dataset.picture}`).sort());
+    assert.deepEqual(found, pictures.map((p) => `${p.file}|${p.path}`).sort());
+    // A file with no picture gets a card that names it and says why.
+    const refused = page.locator(".card:not([data-picture])");
+    assert.equal(await refused.count(), 1);
+    assert.equal(await refused.getAttribute("data-file"), "tiny.txt");
+    assert.match(await refused.textContent(), /not a MacPaint picture: 12 bytes/);
+    assert.match(await card(page, "cut.mac", "cut.mac").textContent(), /damaged: the data end early/);
+    assert.match(await card(page, "lineart.bin", "lineart.bin").textContent(), /Line art.*PNTG\/MPNT/s);
+
+    for (const p of pictures) {
+        const c = card(page, p.file, p.path);
+        const gif = await linkBytes(c.locator('a[download][data-format="gif"]'));
+        assert.ok(gif.equals(converted(p.source, [], dir)), `GIF of ${p.file}: ${p.path}`);
+        const png = await linkBytes(c.locator('a[download][data-format="png"]'));
+        assert.ok(png.equals(converted(p.source, ["--full", "--png"], dir)), `PNG of ${p.file}: ${p.path}`);
+    }
+    // The links download those bytes, under the names queldar convert gives its outputs.
+    const first = card(page, "pictures.tar.gz", "Pictures/Old/shapes");
+    for (const [format, name, options] of [["gif", "shapes.gif", []], ["png", "shapes.png", ["--full", "--png"]]]) {
+        const [d] = await Promise.all([page.waitForEvent("download"), first.locator(`a[data-format="${format}"]`).click()]);
+        assert.equal(d.suggestedFilename(), name);
+        assert.ok(readFileSync(await d.path()).equals(converted(join(dir, "folders/Pictures/Old/shapes"), options, dir)));
+    }
+    assert.deepEqual(errors, []);
+});
+
+// Screenshot pixel (x, y) is the screen's pixel (x / scale, y / scale); the picture area is
+// the GIF's picture, the rest of the screen black.
+async function assertScreenShows(page, picture, screenWidth, screenHeight, dir) {
+    const canvas = page.locator("#screen");
+    const scale = Number(await canvas.getAttribute("data-scale"));
+    const shot = decoded(await canvas.screenshot(), dir);
+    assert.equal(shot.width, screenWidth * scale);
+    assert.equal(shot.height, screenHeight * scale);
+    let wrong = 0;
+    for (let y = 0; y < shot.height; y++) {
+        for (let x = 0; x < shot.width; x++) {
+            const sx = Math.floor(x / scale), sy = Math.floor(y / scale);
+            const inside = sx < picture.width && sy < picture.height;
+            const at = 3 * (sy * picture.width + sx);
+            for (let k = 0; k < 3; k++) {
+                const want = inside ? picture.rgb[at + k] : 0;
+                if (shot.rgb[3 * (y * shot.width + x) + k] !== want) wrong++;
+            }
+        }
+    }
+    assert.equal(wrong, 0, "screenshot differs from the screen's pixels");
+    return scale;
+}
+
+test("the large view shows each view's screen at a whole scale and its downloads follow it", async (t) => {
+    const dir = scratch(t);
+    const source = join(tree, "samples/RAMPS.MAC");
+    const { page, errors } = await openPage(t);
+    await give(page, [source]);
+    const c = card(page, "RAMPS.MAC", "RAMPS.MAC");
+    await c.focus();
+    await page.keyboard.press("Enter");
+    const views = [
+        { keys: ["v"], view: "V", palette: "0", option: "V", screen: [640, 480] },
+        { keys: ["x"], view: "X", palette: "0", option: "X", screen: [640, 480] },
+        { keys: ["e"], view: "E", palette: "0", option: "E", screen: [640, 350] },
+        { keys: ["5"], view: "E", palette: "5", option: "E5", screen: [640, 350] },
+        { keys: ["9"], view: "E", palette: "9", option: "E9", screen: [640, 350] },
+        { keys: ["m"], view: "M", palette: "0", option: "M", screen: [320, 200] },
+    ];
+    const scales = [];
+    for (const v of views) {
+        for (const key of v.keys) await page.keyboard.press(key);
+        await page.waitForFunction(([view, palette, option]) => {
+            const s = document.getElementById("screen").dataset;
+            const link = document.querySelector('.card a[data-format="gif"]');
+            return s.view === view && s.palette === palette && link.dataset.view === option;
+        }, [v.view, v.palette, v.option], { timeout: 5000 }).catch(async (e) => {
+            const state = await page.evaluate(() => JSON.stringify([document.getElementById("screen").dataset,
+                document.querySelector('.card a[data-format="gif"]').dataset, document.activeElement.outerHTML]));
+            throw new Error(`view ${v.option} not shown: ${state}`, { cause: e });
+        });
+        const reference = converted(source, ["-v", v.option], dir);
+        assert.ok((await linkBytes(c.locator('a[data-format="gif"]'))).equals(reference), `card GIF ${v.option}`);
+        assert.ok((await linkBytes(page.locator("#viewer-gif"))).equals(reference), `viewer GIF ${v.option}`);
+        const picture = decoded(reference, dir);
+        scales.push(await assertScreenShows(page, picture, ...v.screen, dir));
+        // The view's picture area as a PNG: the GIF's pixels in the GIF's colours.
+        const viewPng = decoded(await download(page, page.locator("#viewer-view-png")), dir);
+        assert.deepEqual([viewPng.width, viewPng.height], [picture.width, picture.height]);
+        assert.ok(viewPng.rgb.equals(picture.rgb), `view PNG ${v.option}`);
+    }
+    assert.ok(scales.some((s) => s > 1), "some view is shown larger than its screen");
+
+    await page.keyboard.press("p");
+    await page.waitForFunction(() => document.getElementById("screen").dataset.view === "P");
+    const page1 = decoded(converted(source, ["--full", "--png"], dir), dir);
+    await assertScreenShows(page, page1, 576, 720, dir);
+    assert.ok((await download(page, page.locator("#viewer-png"))).equals(converted(source, ["--full", "--png"], dir)));
+    assert.ok((await linkBytes(page.locator("#viewer-gif"))).equals(converted(source, ["--full"], dir)));
+    assert.deepEqual(errors, []);
+});
+
+test("the keyboard reaches every card, opens, steps through and closes the large view", async (t) => {
+    const { page } = await openPage(t);
+    await give(page, ["RAMPS.MAC", "LETTERS.MAC", "SHAPES.MAC"].map((n) => join(tree, "samples", n)).concat(
+        [join(tree, "README.md")]));
+    const cards = await page.locator(".card").count();
+    assert.equal(cards, 4);
+    await page.focus("#files");
+    const reached = new Set();
+    for (let i = 0; i < 4 * cards + 2; i++) {
+        await page.keyboard.press("Tab");
+        const at = await page.evaluate(() => document.activeElement.closest(".card")?.dataset.file ?? null);
+        if (at) reached.add(at);
+    }
+    assert.deepEqual([...reached].sort(), ["LETTERS.MAC", "RAMPS.MAC", "README.md", "SHAPES.MAC"].sort());
+
+    const focused = () => page.evaluate(() => document.activeElement.dataset.file);
+    await page.locator(".card").first().focus();
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await focused(), "LETTERS.MAC");
+    await page.keyboard.press(" ");
+    const title = () => page.locator("#viewer-title").textContent();
+    await page.waitForFunction(() => document.getElementById("viewer").open);
+    assert.match(await title(), /LETTERS\.MAC/);
+    await page.keyboard.press("ArrowRight");
+    await page.waitForFunction(() => /SHAPES/.test(document.getElementById("viewer-title").textContent));
+    await page.keyboard.press("Escape");
+    assert.equal(await page.evaluate(() => document.getElementById("viewer").open), false);
+    assert.equal(await focused(), "SHAPES.MAC");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => document.getElementById("viewer").open);
+    assert.match(await title(), /LETTERS\.MAC/);
+});
+
+test("after loading the page makes no request and works offline", async (t) => {
+    const dir = scratch(t);
+    const { page, context } = await openPage(t);
+    const requests = [];
+    context.on("request", (r) => requests.push(r.url()));
+    await context.setOffline(true);
+    const source = join(tree, "samples/SHAPES.MAC");
+    await give(page, [source, join(tree, "samples/RAMPS.MAC")]);
+    const c = card(page, "SHAPES.MAC", "SHAPES.MAC");
+    assert.ok((await linkBytes(c.locator('a[data-format="png"]'))).equals(converted(source, ["--full", "--png"], dir)));
+    await c.click();
+    await page.keyboard.press("e");
+    await page.waitForFunction(() => document.getElementById("screen").dataset.view === "E");
+    await page.keyboard.press("Escape");
+    await download(page, page.locator("#zip-all"));
+    assert.deepEqual(requests.filter((u) => !u.startsWith("blob:") && !u.startsWith("data:")), []);
+});
+
+test("a crash of the picture code shows on its file's card and the other files go on", async (t) => {
+    const dir = scratch(t);
+    const { page } = await openPage(t);
+    // A fault injected into the worker: reading boom.mac hands the code a pointer past the end
+    // of its memory, so that the real code traps.
+    const worker = page.workers()[0];
+    await worker.evaluate(() => {
+        const code = self.queldar.code;
+        const read = code._queldar_read;
+        code._queldar_read = (at, size, name) =>
+            code.UTF8ToString(name) === "boom.mac" ? read(0xfffffff0, 0x7fffffff, name) : read(at, size, name);
+    });
+    copyFileSync(join(tree, "samples/SHAPES.MAC"), join(dir, "boom.mac"));
+    const source = join(tree, "samples/RAMPS.MAC");
+    await give(page, [join(dir, "boom.mac"), source]);
+    const refused = page.locator('.card[data-file="boom.mac"]:not([data-picture])');
+    assert.match(await refused.textContent(), /the picture code failed/);
+    const c = card(page, "RAMPS.MAC", "RAMPS.MAC");
+    assert.ok((await linkBytes(c.locator('a[data-format="gif"]'))).equals(converted(source, [], dir)));
+});
+
+test("a file too large to be a picture or a disk image is refused unread", async (t) => {
+    const dir = scratch(t);
+    const huge = join(dir, "huge.img");
+    execFileSync("truncate", ["-s", String(2 ** 31 + 1), huge]);
+    const { page } = await openPage(t);
+    await give(page, [huge, join(tree, "samples/SHAPES.MAC")]);
+    assert.match(await page.locator('.card[data-file="huge.img"]').textContent(), /too large .* not read/);
+    assert.equal(await page.locator(".card[data-picture]").count(), 1);
+});
+
+test("a zip of hundreds of pictures shows cards and progress while it is read", async (t) => {
+    const dir = scratch(t);
+    const shapes = readFileSync(join(tree, "samples/SHAPES.MAC"));
+    for (let i = 0; i < 400; i++) {
+        mkdirSync(join(dir, "many", `f${i % 10}`), { recursive: true });
+        writeFileSync(join(dir, "many", `f${i % 10}`, `p${i}.mac`), shapes);
+    }
+    execFileSync("zip", ["-q", "-r", "-1", join(dir, "many.zip"), "many"], { cwd: dir });
+    const { page } = await openPage(t);
+    await page.setInputFiles("#files", join(dir, "many.zip"));
+    // While the worker reads, the page answers and shows how far it has got.
+    const seen = await page.waitForFunction(() => {
+        const cards = document.querySelectorAll(".card[data-picture]").length;
+        const bar = document.getElementById("progress");
+        return document.body.dataset.busy === "true" && cards > 0 && cards < 400 && !bar.hidden &&
+            bar.value > 0 && bar.value < 1 && { cards, value: bar.value };
+    }, null, { polling: 5 });
+    assert.ok((await seen.jsonValue()).cards > 0);
+    await page.waitForFunction(() => document.body.dataset.busy === "false");
+    assert.equal(await page.locator(".card[data-picture]").count(), 400);
+});
+
+test("the zip of all holds each picture's chosen GIF and its page as PNG", async (t) => {
+    const dir = scratch(t);
+    const { files } = makeMaterial(dir);
+    const { page } = await openPage(t);
+    await give(page, [files["RAMPS.MAC"], files["pictures.zip"]]);
+    // The chosen view goes into the zip: M for the bare picture.
+    await card(page, "RAMPS.MAC", "RAMPS.MAC").click();
+    await page.keyboard.press("m");
+    await page.waitForFunction(() => document.querySelector('.card a[data-format="gif"]').dataset.view === "M");
+    await page.keyboard.press("Escape");
+    const zip = join(dir, "all.zip");
+    writeFileSync(zip, await download(page, page.locator("#zip-all")));
+    const names = execFileSync("unzip", ["-Z1", zip]).toString().trim().split("\n").sort();
+    assert.deepEqual(names, ["RAMPS.GIF", "RAMPS.PNG", "pictures/Pictures/Old/shapes.gif",
+                             "pictures/Pictures/Old/shapes.png", "pictures/Pictures/RAMPS.GIF",
+                             "pictures/Pictures/RAMPS.PNG"]);
+    const member = (name) => execFileSync("unzip", ["-p", zip, name], { maxBuffer: 1 << 24 });
+    assert.ok(member("RAMPS.GIF").equals(converted(files["RAMPS.MAC"], ["-v", "M"], dir)));
+    assert.ok(member("RAMPS.PNG").equals(converted(files["RAMPS.MAC"], ["--full", "--png"], dir)));
+    const shapes = join(dir, "folders/Pictures/Old/shapes");
+    assert.ok(member("pictures/Pictures/Old/shapes.gif").equals(converted(shapes, [], dir)));
+});
+
+test("in a phone-sized window nothing runs off the side", async (t) => {
+    const { page } = await openPage(t, { viewport: { width: 390, height: 844 } });
+    await give(page, ["RAMPS.MAC", "LINEART.MAC"].map((n) => join(tree, "samples", n)));
+    const width = await page.evaluate(() => document.documentElement.scrollWidth);
+    assert.ok(width <= 390, `the page is ${width} pixels wide`);
+    const shots = join(tree, "build/web-test-shots");
+    mkdirSync(shots, { recursive: true });
+    await page.screenshot({ path: join(shots, "phone.png"), fullPage: true });
+});

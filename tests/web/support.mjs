@@ -1,0 +1,85 @@
+// What the page's tests share: the page served from 127.0.0.1, Debian's chromium driven by
+// playwright-core, `queldar convert` as the reference for every output, and ImageMagick as the
+// independent decoder of GIF and PNG files.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { serve } from "../../tools/web-server.mjs";
+
+export const tree = resolve(import.meta.dirname, "../..");
+const deps = process.env.NODE_PATH ?? join(tree, "build/web-deps/node_modules");
+const { chromium } = createRequire(join(deps, "/"))("playwright-core");
+
+export const queldar = process.env.QUELDAR_PROGRAM ?? join(tree, "build/default/converter/queldar");
+export const chromiumPath = process.env.QUELDAR_CHROMIUM ?? "/usr/bin/chromium";
+
+export function scratch(t) {
+    const dir = mkdtempSync(join(tmpdir(), "queldar-web-"));
+    t.after(() => rmSync(dir, { recursive: true, force: true }));
+    return dir;
+}
+
+// The page served and a fresh browser page on it, loaded, its worker ready.
+export async function openPage(t, { viewport = { width: 1200, height: 900 } } = {}) {
+    const { server, url } = await serve(join(tree, "build/web"));
+    const browser = await chromium.launch({ executablePath: chromiumPath });
+    t.after(async () => {
+        await browser.close();
+        server.close();
+    });
+    const context = await browser.newContext({ viewport, acceptDownloads: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(e.message));
+    if (process.env.QUELDAR_WEB_DEBUG) {
+        page.on("console", (m) => console.log("console:", m.text()));
+        page.on("download", (d) => console.log("download:", d.suggestedFilename()));
+    }
+    await page.goto(url);
+    await idle(page);
+    return { page, context, url, errors };
+}
+
+export const idle = (page) => page.waitForFunction(() => document.body.dataset.busy === "false");
+
+export async function give(page, paths) {
+    await page.setInputFiles("#files", paths);
+    await idle(page);
+}
+
+// `queldar convert` of `file` with `options`: the bytes of its one output.
+export function converted(file, options, dir) {
+    const out = join(dir, `reference-${Math.random().toString(36).slice(2)}`);
+    execFileSync(queldar, ["convert", "-q", ...options, "-o", out, file]);
+    return readFileSync(out);
+}
+
+// The bytes a link gives, once the page has made them (data-ready), read through a click the
+// test keeps from downloading: chromium holds back a page's downloads past about ten a second.
+export async function linkBytes(link) {
+    await link.locator("xpath=self::*[@data-ready]").waitFor({ state: "attached" });
+    return Buffer.from(await link.evaluate(async (a) => {
+        const keep = (event) => event.preventDefault();
+        a.addEventListener("click", keep);
+        a.click();
+        a.removeEventListener("click", keep);
+        return Array.from(new Uint8Array(await (await fetch(a.href)).arrayBuffer()));
+    }));
+}
+
+// The link's download: its bytes.
+export async function download(page, link) {
+    const [d] = await Promise.all([page.waitForEvent("download"), link.click()]);
+    return readFileSync(await d.path());
+}
+
+// A GIF or PNG decoded by ImageMagick: width, height and the RGB bytes.
+export function decoded(bytes, dir) {
+    const file = join(dir, `decode-${Math.random().toString(36).slice(2)}`);
+    writeFileSync(file, bytes);
+    const size = execFileSync("identify", ["-format", "%w %h", file]).toString().split(" ").map(Number);
+    const rgb = execFileSync("convert", [file, "-depth", "8", "rgb:-"], { maxBuffer: 1 << 28 });
+    return { width: size[0], height: size[1], rgb };
+}

@@ -1,0 +1,43 @@
+#include "web/wasm/picture_views.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "converter/gif_coding/gif_header.h"
+#include "converter/picture/macpaint_data.h"
+#include "converter/picture/palettes.h"
+
+namespace queldar::web {
+
+std::vector<uint8_t> PageBits(std::span<const uint8_t> file) {
+    std::vector<uint8_t> bitmap(kWorkTableBytes);
+    UnpackBits(LoadedData(file, static_cast<uint32_t>(file.size())), bitmap.data());
+    bitmap.resize(kBitmapBytes);
+    return bitmap;
+}
+
+Screen ViewScreen(const uint8_t* bitmap, View view, int ega_palette) {
+    const SavedArea area = SavedAreaOf(view);
+    const BlockMapping& mapping = MappingOf(view);
+    Screen screen;
+    screen.width = area.screen_width;
+    screen.height = area.screen_height;
+    // Each view shows attribute a in the colour the save records for it: the grey views
+    // program DAC registers 0 .. 12 and show attribute a through register a, and view E
+    // points attributes 1 .. 4 at its palette's EGA colours.
+    const std::array<uint8_t, 48> table = GifColourTable(SavedPalette(view, ega_palette));
+    std::copy(table.begin(), table.end(), screen.colours.begin());
+    screen.pixels.assign(size_t{screen.width} * screen.height, 0);
+    const std::vector<uint8_t> drawn = ViewPixels(bitmap, mapping);
+    for (int r = 0; r < mapping.screen_rows; ++r)
+        std::memcpy(screen.pixels.data() + size_t{screen.width} * r,
+                    drawn.data() + size_t(mapping.screen_columns) * r,
+                    static_cast<size_t>(mapping.screen_columns));
+    return screen;
+}
+
+std::vector<uint8_t> Thumbnail(const uint8_t* bitmap) {
+    return ViewPixels(bitmap, kThumbnailMapping);
+}
+
+}  // namespace queldar::web
