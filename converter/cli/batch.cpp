@@ -10,19 +10,18 @@
 #include <memory>
 #include <thread>
 
+#include "converter/cli/container_conversion.h"
 #include "converter/cli/input_file.h"
 #include "converter/cli/interrupt_cleanup.h"
+#include "converter/cli/opened_input.h"
 #include "converter/cli/output_file.h"
 #include "converter/cli/reporter.h"
+#include "converter/containers/sniff.h"
 
 namespace queldar::cli {
 namespace {
 
 constexpr int kLargestBuffer = 1 << 21;  // above a page's pixels, one byte each
-
-std::string InputName(const std::string& path) {
-    return path == "-" ? "standard input" : path;
-}
 
 // Two inputs must never share an output: the later one fails, whatever the order of work.
 std::vector<std::string> SharedOutputs(const std::vector<std::string>& inputs,
@@ -68,8 +67,8 @@ bool WriteOutputs(const ConvertOptions& options, const PlannedOutputs& plan,
     return true;
 }
 
-bool ConvertOne(const ConvertOptions& options, const std::string& input, const PlannedOutputs& plan,
-                PictureCoders& coders, Reporter& reporter) {
+bool ConvertBareFile(const ConvertOptions& options, const std::string& input,
+                     const PlannedOutputs& plan, PictureCoders& coders, Reporter& reporter) {
     if (!options.force) {
         for (const std::string& path : plan.paths) {
             if (NameTaken(path)) {
@@ -92,6 +91,49 @@ bool ConvertOne(const ConvertOptions& options, const std::string& input, const P
     }
     for (const std::string& warning : picture.warnings) reporter.Warning(InputName(input), warning);
     return WriteOutputs(options, plan, picture, reporter);
+}
+
+// One input: a file goes through the container readers, standard input and bare files as
+// before. Each input is counted once, a container of many files by its pictures.
+void ConvertOne(const ConvertOptions& options, const std::string& input, const PlannedOutputs& plan,
+                PictureCoders& coders, Reporter& reporter) {
+    if (input != "-") {
+        OpenedInput opened;
+        if (const std::string problem = OpenInput(input, opened, options.request.non_pictures);
+            !problem.empty()) {
+            reporter.Problem(InputName(input), problem);
+            reporter.FileDone(false);
+            return;
+        }
+        if (opened.opened.many_files) {
+            ConvertContainer(options, input, opened, coders, reporter);
+            return;
+        }
+        // A MacBinary picture is read as the picture layer reads one, with its mends of a
+        // damaged header; other wrappers are opened here.
+        const bool macbinary_picture =
+            opened.opened.kind == containers::FormatName(containers::Format::MacBinary);
+        if (opened.opened.container && !macbinary_picture) {
+            bool taken = false;
+            if (!options.force)
+                for (const std::string& path : plan.paths)
+                    if (!taken && NameTaken(path)) {
+                        reporter.Problem(path, "exists (use --force)");
+                        taken = true;
+                    }
+            reporter.FileDone(
+                !taken && ConvertWrappedPicture(options, input, opened, plan, coders, reporter));
+            return;
+        }
+        if (macbinary_picture && !plan.to_standard_output) {
+            const bool converted = ConvertBareFile(options, input, plan, coders, reporter);
+            if (converted && !opened.opened.files.empty())
+                GiveModificationTime(plan.paths, opened.opened.files.front().member);
+            reporter.FileDone(converted);
+            return;
+        }
+    }
+    reporter.FileDone(ConvertBareFile(options, input, plan, coders, reporter));
 }
 
 // The processors to spread `total` pictures over; asking costs a read of sysfs, which a single
@@ -133,13 +175,12 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
     auto work = [&](int worker) {
         PictureCoders& coders = *coders_of[worker];
         for (int i = next++; i < total; i = next++) {
-            bool converted = false;
             if (!shared[i].empty()) {
                 reporter.Problem(InputName(options.inputs[i]), shared[i]);
+                reporter.FileDone(false);
             } else {
-                converted = ConvertOne(options, options.inputs[i], plans[i], coders, reporter);
+                ConvertOne(options, options.inputs[i], plans[i], coders, reporter);
             }
-            reporter.FileDone(converted);
         }
         if (--running == 0) {
             const std::lock_guard lock(done_mutex);
@@ -167,7 +208,7 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
         }
     }
     for (std::thread& worker : workers) worker.join();
-    reporter.Finish(total > 1 && !options.quiet);
+    reporter.Finish((total > 1 || reporter.many()) && !options.quiet);
     return reporter.failed() > 0 ? 1 : 0;
 }
 
