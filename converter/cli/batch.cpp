@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <thread>
 
 #include "converter/cli/input_file.h"
 #include "converter/cli/interrupt_cleanup.h"
+#include "converter/cli/naming_group.h"
+#include "converter/cli/output_conflicts.h"
 #include "converter/cli/output_file.h"
 #include "converter/cli/reporter.h"
 
@@ -20,62 +21,44 @@ namespace {
 
 constexpr int kLargestBuffer = 1 << 21;  // above a page's pixels, one byte each
 
-std::string InputName(const std::string& path) {
-    return path == "-" ? "standard input" : path;
-}
-
-// Two inputs must never share an output: the later one fails, whatever the order of work.
-std::vector<std::string> SharedOutputs(const std::vector<std::string>& inputs,
-                                       const std::vector<PlannedOutputs>& plans) {
-    std::vector<std::string> problems(plans.size());
-    std::map<std::string, size_t> first_user;
-    for (size_t i = 0; i < plans.size(); ++i) {
-        for (const std::string& path : plans[i].paths) {
-            const auto [at, fresh] = first_user.emplace(path, i);
-            if (!fresh && at->second != i && problems[i].empty())
-                problems[i] =
-                    "has the same output " + path + " as " + InputName(inputs[at->second]);
-        }
-    }
-    return problems;
-}
-
-bool WriteOutputs(const ConvertOptions& options, const PlannedOutputs& plan,
-                  const ConvertedPicture& picture, Reporter& reporter) {
+// Writes the outputs and hands them to the naming group, which names and counts them; false
+// when a failure is reported here (and left to the caller to count).
+bool WriteOutputs(const PlannedOutputs& plan, const ConvertedPicture& picture, NamingGroup& naming,
+                  Reporter& reporter) {
     if (plan.to_standard_output) {
         const std::string problem = WriteAll(STDOUT_FILENO, picture.outputs.front().bytes);
-        if (!problem.empty()) reporter.Problem("standard output", problem);
-        return problem.empty();
+        if (!problem.empty()) {
+            reporter.Problem("standard output", problem);
+            return false;
+        }
+        reporter.FileDone(true);
+        return true;
     }
-    std::vector<std::unique_ptr<PendingOutput>> pending;
+    WrittenOutputs written;
     for (size_t i = 0; i < plan.paths.size(); ++i) {
-        pending.push_back(std::make_unique<PendingOutput>(plan.paths[i]));
-        if (const std::string problem = pending.back()->Write(picture.outputs[i].bytes);
+        written.push_back(std::make_unique<PendingOutput>(plan.paths[i]));
+        if (const std::string problem = written.back()->Write(picture.outputs[i].bytes);
             !problem.empty()) {
             reporter.Problem(plan.paths[i], problem);
             return false;
         }
     }
-    for (size_t i = 0; i < pending.size(); ++i) {
-        if (const std::string problem = pending[i]->Publish(options.force); !problem.empty()) {
-            reporter.Problem(plan.paths[i], problem);
-            // The pair is whole or absent: what this run has just made goes again.
-            if (!options.force)
-                for (size_t j = 0; j < i; ++j) unlink(plan.paths[j].c_str());
-            return false;
-        }
-    }
+    naming.Add(std::move(written));
     return true;
 }
 
+// An output name that cannot be given is refused before the picture is converted.
+std::string OutputProblem(const std::string& path, bool force) {
+    if (!force) return NameTaken(path) ? "exists (use --force)" : "";
+    return ReplaceProblem(path);
+}
+
 bool ConvertOne(const ConvertOptions& options, const std::string& input, const PlannedOutputs& plan,
-                PictureCoders& coders, Reporter& reporter) {
-    if (!options.force) {
-        for (const std::string& path : plan.paths) {
-            if (NameTaken(path)) {
-                reporter.Problem(path, "exists (use --force)");
-                return false;
-            }
+                PictureCoders& coders, NamingGroup& naming, Reporter& reporter) {
+    for (const std::string& path : plan.paths) {
+        if (const std::string problem = OutputProblem(path, options.force); !problem.empty()) {
+            reporter.Problem(path, problem);
+            return false;
         }
     }
     InputBytes bytes;
@@ -91,7 +74,7 @@ bool ConvertOne(const ConvertOptions& options, const std::string& input, const P
         return false;
     }
     for (const std::string& warning : picture.warnings) reporter.Warning(InputName(input), warning);
-    return WriteOutputs(options, plan, picture, reporter);
+    return WriteOutputs(plan, picture, naming, reporter);
 }
 
 // The processors to spread `total` pictures over; asking costs a read of sysfs, which a single
@@ -122,7 +105,8 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
     const int total = static_cast<int>(options.inputs.size());
     const bool progress = total > 1 && !options.quiet && isatty(STDERR_FILENO);
     Reporter reporter(total, progress);
-    const std::vector<std::string> shared = SharedOutputs(options.inputs, plans);
+    const std::vector<OutputConflict> conflicts = FindOutputConflicts(options.inputs, plans);
+    NamingGroup naming(options.force ? Replace::Yes : Replace::No, reporter);
 
     const int jobs = std::min(options.jobs > 0 ? options.jobs : Processors(total), total);
     std::vector<std::unique_ptr<PictureCoders>>& coders_of = CodersFor(jobs);
@@ -133,14 +117,15 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
     auto work = [&](int worker) {
         PictureCoders& coders = *coders_of[worker];
         for (int i = next++; i < total; i = next++) {
-            bool converted = false;
-            if (!shared[i].empty()) {
-                reporter.Problem(InputName(options.inputs[i]), shared[i]);
-            } else {
-                converted = ConvertOne(options, options.inputs[i], plans[i], coders, reporter);
+            if (!conflicts[i].reason.empty()) {
+                reporter.Problem(conflicts[i].name, conflicts[i].reason);
+                reporter.FileDone(false);
+            } else if (!ConvertOne(options, options.inputs[i], plans[i], coders, naming,
+                                   reporter)) {
+                reporter.FileDone(false);
             }
-            reporter.FileDone(converted);
         }
+        naming.Flush();
         if (--running == 0) {
             const std::lock_guard lock(done_mutex);
             all_done.notify_all();
