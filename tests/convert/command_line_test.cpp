@@ -297,6 +297,54 @@ TEST(StandardStreams, PictureFromStandardInputGifToStandardOutput) {
     EXPECT_EQ(std::vector<uint8_t>(to_stdout.out.begin(), to_stdout.out.end()), from_file);
 }
 
+TEST(StandardStreams, InputBeyondAnyPictureIsRefusedEvenEndless) {
+    TempDir dir;
+    WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));
+    // A picture followed by endless lines: the read stops at 1 MiB (a read that never stops is
+    // ended by the timeout, with status 124).
+    const auto endless = test_support::RunProcess(
+        "/bin/sh", {"-c", "(cat a.mac; yes) | timeout 30 \"$QUELDAR_PROGRAM\" convert -o o.gif -"},
+        dir.str(), {}, "");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_NE(
+        endless.err.find("queldar: standard input: larger than any picture (more than 1 MiB)"),
+        std::string::npos)
+        << endless.err;
+    EXPECT_FALSE(fs::exists(dir / "o.gif"));
+
+    // A file as large as that converts; one byte more is refused like the endless stream.
+    auto largest = Sample("SHAPES.MAC");
+    largest.resize(1 << 20);
+    WriteFile(dir / "largest.mac", largest);
+    largest.push_back(0);
+    WriteFile(dir / "larger.mac", largest);
+    const auto files = RunQueldar({"convert", "-q", "largest.mac", "larger.mac"}, dir.path());
+    EXPECT_EQ(files.status, 1);
+    EXPECT_NE(files.err.find("queldar: larger.mac: larger than any picture (more than 1 MiB)"),
+              std::string::npos)
+        << files.err;
+    // The zero bytes after the picture's data read as the loader's cleared buffer does.
+    ASSERT_EQ(RunQueldar({"convert", "a.mac"}, dir.path()).status, 0);
+    EXPECT_EQ(ReadFile(dir / "largest.gif"), ReadFile(dir / "a.gif"));
+    EXPECT_FALSE(fs::exists(dir / "larger.gif"));
+}
+
+TEST(StandardStreams, NoPictureIsWrittenOntoATerminal) {
+    TempDir dir;
+    WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));
+    // script gives the program a terminal as its standard output.
+    for (const std::string& command : {std::string("\"$QUELDAR_PROGRAM\" convert - < a.mac"),
+                                       std::string("\"$QUELDAR_PROGRAM\" convert -o - a.mac")}) {
+        const auto result = test_support::RunProcess(
+            "/usr/bin/script", {"-qec", command, "/dev/null"}, dir.str(), {}, "");
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_NE(result.out.find("standard output is a terminal: the picture is not written"),
+                  std::string::npos)
+            << result.out;
+        EXPECT_EQ(result.out.find("GIF87a"), std::string::npos) << command;
+    }
+}
+
 TEST(DiskFull, IsAFailureOfThatFile) {
     TempDir dir;
     WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));
