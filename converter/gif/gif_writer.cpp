@@ -36,6 +36,11 @@ void WriteOrStop(Environment& env, const pc::dos::ScopedHandle& file, int32_t co
     if (written != count) RaiseError(kDiskFull);
 }
 
+// A write that the file system reports only when the file is closed fails as a short one.
+void CloseOrStop(pc::dos::ScopedHandle& file) {
+    if (file.Close() != 0) RaiseError(kDiskFull);
+}
+
 void PutByte(Environment& env, const FarAddress& buffer, int index, uint8_t value) {
     env.pc.memory.WriteLinear(LinearOf(buffer) + static_cast<uint32_t>(index), value);
 }
@@ -55,7 +60,7 @@ void CapturePicture(Environment& env, const WorkPlaces& places, const FarAddress
         PutBytes(env, buffer, row.data(), width);
         WriteOrStop(env, raw, width, buffer);
     }
-    raw.Close();
+    CloseOrStop(raw);
 }
 
 // An encoder that did not end normally (killed, crashed, or a status other than 0 through
@@ -145,7 +150,10 @@ void AssembleGif(Environment& env, const WorkPlaces& places, const FarAddress& p
     PutByte(env, buffer, tail + 2, 0x00);
     PutByte(env, buffer, tail + 3, 0x00);
     WriteOrStop(env, gif, tail + 4, buffer);
-    gif.Close();
+    // On the disk before the file takes the output name: a power cut never leaves that name
+    // over an empty file.
+    if (env.dos.Commit(gif.handle()) != 0) RaiseError(kDiskFull);
+    CloseOrStop(gif);
 }
 
 // The finished GIF takes the output name in one rename, replacing an earlier output (or a
