@@ -8,10 +8,10 @@
 #include "converter/gif/code_stream_check.h"
 #include "converter/gif/gif_header.h"
 #include "converter/gif/work_files.h"
-#include "converter/machine/deferred_signals.h"
 #include "converter/machine/environment.h"
 #include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
+#include "converter/machine/save_interruption.h"
 #include "pc/dos/scoped.h"
 
 namespace queldar {
@@ -181,7 +181,7 @@ void SaveViewAsGif(Environment& env, const std::string& output_name, const int16
                    const int16_t& buffer_offset, const int16_t& screen_width,
                    const int16_t& screen_height, const int16_t& picture_width,
                    const int16_t& picture_height, const int16_t& disk_mode) {
-    const DeferredSignals hold_signals;  // the encoder's stored name is always restored
+    const SaveInterruption interruption;  // ends the save soon, and cleanly
     const WorkPlaces places = PlacesFor(disk_mode);
     const FarAddress palette{palette_segment, palette_offset};
     const FarAddress buffer{buffer_segment, buffer_offset};
@@ -200,6 +200,7 @@ void SaveViewAsGif(Environment& env, const std::string& output_name, const int16
     env.files.RunCommand(std::string("del ") + kCodeStreamFile);
     PutInPlace(env, places, output_name);
     cleanup.Finished();
+    SaveInterruption::StopIfNoted();  // the picture is saved; the program ends all the same
 }
 
 }  // namespace queldar
