@@ -37,6 +37,7 @@ enum RunTimeError : int {
     kOutputNotRenamed = 107,
     kDirectoryInUse = 108,
     kCommandProcessorMissing = 109,
+    kWorkDriveInUse = 110,
 };
 
 class NumberedError : public std::runtime_error {

@@ -7,6 +7,7 @@
 
 #include "converter/gif/code_stream_check.h"
 #include "converter/gif/gif_header.h"
+#include "converter/gif/work_drive_lock.h"
 #include "converter/gif/work_files.h"
 #include "converter/machine/environment.h"
 #include "converter/machine/error_numbers.h"
@@ -183,6 +184,7 @@ void SaveViewAsGif(Environment& env, const std::string& output_name, const int16
                    const int16_t& picture_height, const int16_t& disk_mode) {
     const SaveInterruption interruption;  // ends the save soon, and cleanly
     const WorkPlaces places = PlacesFor(disk_mode);
+    const WorkDriveLock work_drive(env, places);
     const FarAddress palette{palette_segment, palette_offset};
     const FarAddress buffer{buffer_segment, buffer_offset};
     WorkFilesCleanup cleanup(env, places);

@@ -174,6 +174,8 @@ public:
 
     // The host path of an existing regular file named by a DOS name (for starting programs).
     std::optional<std::string> HostPathOfFile(std::string_view name);
+    // The host directory that holds what a DOS name names, there or not.
+    std::optional<std::string> HostDirectoryOf(std::string_view name);
 
     // What a program started from this one needs to see the same PC: the value of
     // PC_DRIVE_A .. PC_DRIVE_Z and PC_DRIVE_X_SIZE for every letter (empty: not set), and the
