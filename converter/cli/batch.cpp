@@ -1,6 +1,7 @@
 #include "converter/cli/batch.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,9 @@ namespace queldar::cli {
 namespace {
 
 constexpr int kLargestBuffer = 1 << 21;  // above a page's pixels, one byte each
+constexpr rlim_t kOpenFilesWanted = 4096;
+constexpr long kOpenFilesKept = 64;  // for everything else the process opens
+constexpr long kFewestWaiting = 8, kMostWaiting = 1024;
 
 // Writes the outputs and hands them to the naming group, which names and counts them; false
 // when a failure is reported here (and left to the caller to count).
@@ -84,6 +88,22 @@ int Processors(int total) {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// Pictures that may wait for their names, each holding its one or two files open: as many as
+// the open files allow beside the workers' own, once their limit is raised as far as it goes.
+// None for one picture, which is named at once.
+size_t MostWaiting(int total, int jobs) {
+    if (total <= 1) return 0;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kFewestWaiting;
+    const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, kOpenFilesWanted);
+    if (limit.rlim_cur < wanted) {
+        limit.rlim_cur = wanted;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const long room = static_cast<long>(limit.rlim_cur) - kOpenFilesKept - 4L * jobs;
+    return static_cast<size_t>(std::clamp<long>(room / 2, kFewestWaiting, kMostWaiting));
+}
+
 // The coders of `jobs` workers, one each. They are never destroyed: the process ends soon after
 // the batch, and unmapping their tables one by one just before it would cost a single
 // conversion about 3 % of its time.
@@ -106,10 +126,11 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
     const bool progress = total > 1 && !options.quiet && isatty(STDERR_FILENO);
     Reporter reporter(total, progress);
     const std::vector<OutputConflict> conflicts = FindOutputConflicts(options.inputs, plans);
-    NamingGroup naming(options.force ? Replace::Yes : Replace::No, reporter);
 
     const int jobs = std::min(options.jobs > 0 ? options.jobs : Processors(total), total);
     std::vector<std::unique_ptr<PictureCoders>>& coders_of = CodersFor(jobs);
+    NamingGroup naming(options.force ? Replace::Yes : Replace::No, reporter,
+                       MostWaiting(total, jobs));
     std::atomic<int> next{0};
     std::atomic<int> running{jobs};
     std::mutex done_mutex;
@@ -125,7 +146,6 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
                 reporter.FileDone(false);
             }
         }
-        naming.Flush();
         if (--running == 0) {
             const std::lock_guard lock(done_mutex);
             all_done.notify_all();
@@ -152,6 +172,7 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
         }
     }
     for (std::thread& worker : workers) worker.join();
+    naming.Finish();
     reporter.Finish(total > 1 && !options.quiet);
     return reporter.failed() > 0 ? 1 : 0;
 }

@@ -11,10 +11,6 @@
 namespace queldar::cli {
 namespace {
 
-// A group this large is synced as soon as no other sync runs; Flush syncs any smaller one.
-constexpr size_t kPicturesPerSync = 32;
-// Pictures that wait while a sync runs: beyond it a worker waits too, so open files stay few.
-constexpr size_t kMostWaiting = 256;
 // Below this many files, syncing each costs less than syncing the whole file system.
 constexpr size_t kFewestForOneSync = 4;
 
@@ -70,36 +66,52 @@ std::pair<std::string, std::string> NameTogether(WrittenOutputs& outputs, Replac
     return {};
 }
 
-void NamingGroup::Add(WrittenOutputs outputs) {
-    std::unique_lock lock(mutex_);
-    named_.wait(lock, [&] { return !syncing_ || waiting_.size() < kMostWaiting; });
-    waiting_.push_back(std::move(outputs));
-    if (syncing_ || waiting_.size() < kPicturesPerSync) return;
-    std::vector<WrittenOutputs> group = std::move(waiting_);
-    waiting_.clear();
-    syncing_ = true;
-    lock.unlock();
-    SyncAndName(group);
-    lock.lock();
-    syncing_ = false;
-    named_.notify_all();
+NamingGroup::NamingGroup(Replace replace, Reporter& reporter, size_t most_waiting)
+    : replace_(replace), reporter_(reporter), most_waiting_(most_waiting) {
+    if (most_waiting_ == 0) return;
+    // The interruptions are the main thread's to take, as for the workers.
+    const InterruptsHeldBack held_back;
+    namer_ = std::thread([this] { NameInTurn(); });
 }
 
-void NamingGroup::Flush() {
+NamingGroup::~NamingGroup() {
+    Finish();
+}
+
+void NamingGroup::Add(WrittenOutputs outputs) {
+    if (most_waiting_ == 0) {
+        std::vector<WrittenOutputs> alone;
+        alone.push_back(std::move(outputs));
+        SyncAndName(alone);
+        return;
+    }
     std::unique_lock lock(mutex_);
-    while (!waiting_.empty()) {
-        if (syncing_) {
-            named_.wait(lock);
-            continue;
-        }
+    changed_.wait(lock, [&] { return waiting_.size() < most_waiting_; });
+    waiting_.push_back(std::move(outputs));
+    changed_.notify_all();
+}
+
+void NamingGroup::Finish() {
+    if (!namer_.joinable()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        finishing_ = true;
+    }
+    changed_.notify_all();
+    namer_.join();
+}
+
+void NamingGroup::NameInTurn() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return finishing_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;
         std::vector<WrittenOutputs> group = std::move(waiting_);
         waiting_.clear();
-        syncing_ = true;
+        changed_.notify_all();
         lock.unlock();
         SyncAndName(group);
         lock.lock();
-        syncing_ = false;
-        named_.notify_all();
     }
 }
 

@@ -1,15 +1,16 @@
 // The last step of a conversion: its written outputs take their names, all of them or none, and
 // only once their data are on the disk, so that a power cut never leaves a name over an empty
-// file. One picture alone is synced with fdatasync. In a batch, pictures that the workers
-// finish wait in one group, and one sync of the file system (syncfs) serves the whole group
-// before its names are given: while one worker syncs and names, the others go on converting,
-// and the next group gathers meanwhile. Safe to call from every worker.
+// file. One picture alone is synced with fdatasync. In a batch, a thread of its own names the
+// pictures the workers have finished, in groups: one sync of the file system (syncfs) serves a
+// whole group, and while it runs the workers go on converting and the next group gathers, so
+// that the groups grow with the time a sync takes. Safe to call from every worker.
 #pragma once
 
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "converter/cli/output_file.h"
@@ -27,23 +28,31 @@ std::pair<std::string, std::string> NameTogether(WrittenOutputs& outputs, Replac
 
 class NamingGroup {
 public:
-    NamingGroup(Replace replace, Reporter& reporter) : replace_(replace), reporter_(reporter) {}
+    // `most_waiting`: pictures that may wait for their names (each holds its files open) before
+    // a worker that has one more waits too. 0: no batch, every picture is named at once.
+    NamingGroup(Replace replace, Reporter& reporter, size_t most_waiting);
+    ~NamingGroup();  // Finish
+    NamingGroup(const NamingGroup&) = delete;
+    NamingGroup& operator=(const NamingGroup&) = delete;
 
     // Hands over a picture whose outputs are written; it is named, and reported as converted
-    // or failed, by this worker or another one.
+    // or failed, in a while.
     void Add(WrittenOutputs outputs);
-    // Names whatever still waits; every worker calls it when it has no more pictures.
-    void Flush();
+    // Names whatever still waits; once every worker has ended.
+    void Finish();
 
 private:
+    void NameInTurn();
     void SyncAndName(std::vector<WrittenOutputs>& group);
 
     const Replace replace_;
     Reporter& reporter_;
+    const size_t most_waiting_;
     std::mutex mutex_;
-    std::condition_variable named_;
+    std::condition_variable changed_;
     std::vector<WrittenOutputs> waiting_;
-    bool syncing_ = false;
+    bool finishing_ = false;
+    std::thread namer_;
 };
 
 }  // namespace queldar::cli

@@ -6,6 +6,7 @@
 // and what failed is said.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -200,18 +201,23 @@ TEST(ConvertOrder, DataReachTheDiskBeforeTheNamesAndOneNameIsOneStep) {
         ASSERT_EQ(run.status, 0) << run.err;
         const auto log_bytes = ReadFile(log);
         std::istringstream lines(std::string(log_bytes.begin(), log_bytes.end()));
-        int written = 0, synced = 0, names = 0;
+        // A call that another thread's call interrupts comes in two lines, "<unfinished ...>"
+        // and "<... NAME resumed>": a sync counts from its end, a name from its start.
+        int written = 0, synced = 0, names = 0, written_before_syncfs = 0;
         for (std::string line; std::getline(lines, line);) {
+            const bool resumed = line.find("<... ") != std::string::npos;
+            const bool unfinished = line.find("<unfinished") != std::string::npos;
             if (line.find("O_TMPFILE") != std::string::npos) {
                 ++written;
-            } else if (line.find("fdatasync(") != std::string::npos) {
-                ++synced;
-            } else if (line.find("syncfs(") != std::string::npos) {
-                synced = written;
+            } else if (line.find("fdatasync") != std::string::npos) {
+                if (!unfinished) ++synced;
+            } else if (line.find("syncfs") != std::string::npos) {
+                if (!resumed) written_before_syncfs = written;
+                if (!unfinished) synced = std::max(synced, written_before_syncfs);
             } else if (line.find("linkat(") != std::string::npos) {
                 ++names;
                 EXPECT_LE(names, synced) << "named before its data were synced: " << line;
-            } else if (line.find("openat(") == std::string::npos) {
+            } else if (!resumed && line.find("openat(") == std::string::npos) {
                 ADD_FAILURE() << "a directory operation beside the names: " << line;
             }
         }
