@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "converter/cli/file_problems.h"
 #include "converter/cli/reporter.h"
@@ -11,8 +12,14 @@
 namespace queldar::cli {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // Below this many files, syncing each costs less than syncing the whole file system.
 constexpr size_t kFewestForOneSync = 4;
+// A group is named once it holds this many pictures, or when its first has waited this long,
+// or when the workers are done.
+constexpr size_t kPicturesPerSync = 256;
+constexpr auto kLongestGathering = std::chrono::milliseconds(100);
 
 size_t FilesIn(const std::vector<WrittenOutputs>& group) {
     size_t files = 0;
@@ -106,6 +113,10 @@ void NamingGroup::NameInTurn() {
     for (;;) {
         changed_.wait(lock, [&] { return finishing_ || !waiting_.empty(); });
         if (waiting_.empty()) return;
+        // A group gathers for a while: a sync costs about the same for one file as for many.
+        const auto due = Clock::now() + kLongestGathering;
+        changed_.wait_until(lock, due,
+                            [&] { return finishing_ || waiting_.size() >= kPicturesPerSync; });
         std::vector<WrittenOutputs> group = std::move(waiting_);
         waiting_.clear();
         changed_.notify_all();

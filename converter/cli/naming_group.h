@@ -1,9 +1,9 @@
 // The last step of a conversion: its written outputs take their names, all of them or none, and
 // only once their data are on the disk, so that a power cut never leaves a name over an empty
 // file. One picture alone is synced with fdatasync. In a batch, a thread of its own names the
-// pictures the workers have finished, in groups: one sync of the file system (syncfs) serves a
-// whole group, and while it runs the workers go on converting and the next group gathers, so
-// that the groups grow with the time a sync takes. Safe to call from every worker.
+// pictures the workers have finished, in groups of up to 256 gathered for up to 100 ms: one
+// sync of the file system (syncfs) serves a whole group, and while it runs the workers go on
+// converting and the next group gathers. Safe to call from every worker.
 #pragma once
 
 #include <condition_variable>
