@@ -41,6 +41,8 @@ public:
     void Reading();
     void FullDrive();
     void ConvertCommand(const Peers& peers);
+    // What syncing outputs before they take their names costs.
+    void Durability();
 
     const std::vector<SummaryRow>& summary() const { return summary_; }
     int failures() const { return failures_; }
