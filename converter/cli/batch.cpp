@@ -23,7 +23,7 @@ namespace {
 constexpr int kLargestBuffer = 1 << 21;  // above a page's pixels, one byte each
 constexpr rlim_t kOpenFilesWanted = 4096;
 constexpr long kOpenFilesKept = 64;  // for everything else the process opens
-constexpr long kFewestWaiting = 8, kMostWaiting = 1024;
+constexpr long kFewestWaiting = 8, kMostWaiting = 512;
 
 // Writes the outputs and hands them to the naming group, which names and counts them; false
 // when a failure is reported here (and left to the caller to count).

@@ -90,9 +90,7 @@ std::string PendingOutput::Write(std::span<const uint8_t> bytes) {
         return WriteNamedTemporary(bytes);
     }
     unnamed_ = true;
-    std::string problem = WriteAll(fd_, bytes);
-    if (!problem.empty()) Discard();
-    return problem;
+    return WriteAndStartToDisk(bytes);
 }
 
 std::string PendingOutput::WriteNamedTemporary(std::span<const uint8_t> bytes) {
@@ -115,9 +113,19 @@ std::string PendingOutput::WriteNamedTemporary(std::span<const uint8_t> bytes) {
         }
     }
     if (fd_ < 0) return "no free temporary name";
+    return WriteAndStartToDisk(bytes);
+}
+
+std::string PendingOutput::WriteAndStartToDisk(std::span<const uint8_t> bytes) {
     std::string problem = WriteAll(fd_, bytes);
-    if (!problem.empty()) Discard();
-    return problem;
+    if (!problem.empty()) {
+        Discard();
+        return problem;
+    }
+    // The data set off for the disk now, without waiting: the sync before the name finds
+    // little left to write, and holds up the writers of other outputs less.
+    sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return "";
 }
 
 std::string PendingOutput::SyncData() {

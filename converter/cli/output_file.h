@@ -50,6 +50,7 @@ private:
     enum class Named { Not, Anew, Replaced, Exchanged };
 
     std::string WriteNamedTemporary(std::span<const uint8_t> bytes);
+    std::string WriteAndStartToDisk(std::span<const uint8_t> bytes);
     int LinkUnnamed(const std::string& to) const;
     int NameUnnamedTemporarily();
     int MoveTemporaryWithoutReplacing();
