@@ -14,9 +14,9 @@ namespace queldar::cli {
 namespace {
 
 constexpr size_t kUsefulBytes = kMostBytesRead;
-// The largest file a picture can come in: a MacBinary header, a data fork of at most 53,072
-// bytes and a resource fork fit in a fraction of it. Standard input is read no further, so an
-// endless stream ends too.
+// Standard input has no size to ask for, and is counted to its end: beyond the largest file a
+// picture can come in (a MacBinary header, a data fork of at most 53,072 bytes and a resource
+// fork fit in a fraction of this) it is refused, so an endless stream ends too.
 constexpr uint64_t kLargestPictureFile = 1 << 20;
 constexpr const char* kTooLarge = "larger than any picture (more than 1 MiB)";
 
@@ -73,8 +73,6 @@ std::string ReadInput(const std::string& path, InputBytes& input) {
         problem = ProblemOf(errno);
     } else if (std::string kind = KindProblem(opened.st_mode); !kind.empty()) {
         problem = kind;
-    } else if (static_cast<uint64_t>(opened.st_size) > kLargestPictureFile) {
-        problem = kTooLarge;
     } else {
         input.size = static_cast<uint64_t>(opened.st_size);
         // No more room than the file needs: most pictures are far smaller than what a reading

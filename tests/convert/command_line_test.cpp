@@ -297,7 +297,7 @@ TEST(StandardStreams, PictureFromStandardInputGifToStandardOutput) {
     EXPECT_EQ(std::vector<uint8_t>(to_stdout.out.begin(), to_stdout.out.end()), from_file);
 }
 
-TEST(StandardStreams, InputBeyondAnyPictureIsRefusedEvenEndless) {
+TEST(StandardStreams, StandardInputBeyondAnyPictureIsRefusedEvenEndless) {
     TempDir dir;
     WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));
     // A picture followed by endless lines: the read stops at 1 MiB (a read that never stops is
@@ -312,20 +312,22 @@ TEST(StandardStreams, InputBeyondAnyPictureIsRefusedEvenEndless) {
         << endless.err;
     EXPECT_FALSE(fs::exists(dir / "o.gif"));
 
-    // A file as large as that converts; one byte more is refused like the endless stream.
+    // A stream as large as that converts; one byte more is refused like the endless one.
     auto largest = Sample("SHAPES.MAC");
     largest.resize(1 << 20);
-    WriteFile(dir / "largest.mac", largest);
-    largest.push_back(0);
-    WriteFile(dir / "larger.mac", largest);
-    const auto files = RunQueldar({"convert", "-q", "largest.mac", "larger.mac"}, dir.path());
-    EXPECT_EQ(files.status, 1);
-    EXPECT_NE(files.err.find("queldar: larger.mac: larger than any picture (more than 1 MiB)"),
-              std::string::npos)
-        << files.err;
+    const auto at_most = RunQueldar({"convert", "-q", "-o", "largest.gif", "-"}, dir.path(),
+                                    std::string(largest.begin(), largest.end()));
+    EXPECT_EQ(at_most.status, 0) << at_most.err;
     // The zero bytes after the picture's data read as the loader's cleared buffer does.
     ASSERT_EQ(RunQueldar({"convert", "a.mac"}, dir.path()).status, 0);
     EXPECT_EQ(ReadFile(dir / "largest.gif"), ReadFile(dir / "a.gif"));
+    largest.push_back(0);
+    const auto beyond = RunQueldar({"convert", "-q", "-o", "larger.gif", "-"}, dir.path(),
+                                   std::string(largest.begin(), largest.end()));
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_NE(beyond.err.find("queldar: standard input: larger than any picture (more than 1 MiB)"),
+              std::string::npos)
+        << beyond.err;
     EXPECT_FALSE(fs::exists(dir / "larger.gif"));
 }
 
