@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -38,6 +39,8 @@ struct ConvertFault {
     bool in_output_directory;  // only calls on the output directory's own path
     int status;                // the run's exit status
     const char* says;          // on standard error, or ""
+    // Every close fails, the dynamic loader's too: only a static program gets to its work.
+    bool every_close = false;
 };
 
 const ConvertFault kFaults[] = {
@@ -59,9 +62,9 @@ const ConvertFault kFaults[] = {
      ": input/output error"},
     // A write that the file system reports on closing.
     {"CloseFails", Kind::Pair, true, "4", "close", "error=EIO", "1+", false, 1,
-     ": input/output error"},
+     ": input/output error", true},
     {"CloseFailsDiskFull", Kind::Gif, false, "2", "close", "error=ENOSPC", "1+", false, 1,
-     ": disk full"},
+     ": disk full", true},
     // The first picture's second half cannot take its name: its first half goes back.
     {"PairsSecondNameRefused", Kind::Pair, true, "1", "rename,renameat,renameat2", "error=EIO", "2",
      false, 1, ": input/output error"},
@@ -85,10 +88,21 @@ std::vector<std::string> KindOptions(Kind kind) {
 
 class ConvertUnderFault : public ::testing::TestWithParam<ConvertFault> {};
 
+// Whether a program names an interpreter (the dynamic loader) in its first bytes, as a
+// dynamically linked one does (the sanitizer build's).
+bool LinkedDynamically(const std::string& program) {
+    std::ifstream in(program, std::ios::binary);
+    std::string start(4096, '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return start.find("ld-linux") != std::string::npos;
+}
+
 TEST_P(ConvertUnderFault, LeavesOnlyWholeOutputsAndSaysWhatFailed) {
     if (!test_support::StraceWorks())
         GTEST_SKIP() << "strace is not installed or may not trace here";
     const ConvertFault& fault = GetParam();
+    if (fault.every_close && LinkedDynamically(test_support::BuiltProgram("QUELDAR_PROGRAM")))
+        GTEST_SKIP() << "the dynamic loader's own closes would fail first";
     TempDir in, out, reference;
     std::vector<std::string> inputs;
     for (int i = 0; i < kPictures; ++i) {
