@@ -141,8 +141,7 @@ void FillDrive(const fs::path& directory, int count) {
 
 }  // namespace
 
-const char* const kProgramFiles[5] = {"queldar", "queldar-interactive", "zandokh.ovl",
-                                      "zandokd.ovl", "command.com"};
+const char* const kProgramFiles[4] = {"queldar", "zandokh.ovl", "zandokd.ovl", "command.com"};
 
 void CopyProgramDirectory(const fs::path& from, const fs::path& to) {
     fs::create_directory(to);
@@ -199,13 +198,15 @@ void BenchRun::Encoder(const Pixels& tile) {
 void BenchRun::Starts(const fs::path& programs) {
     const ScratchDirectory work("starts");
     std::fprintf(stderr, "starting programs ...\n");
-    const StartUpFigures starts =
-        TimeProgramStarts(settings_.static_true, programs, work.path(), kStartRuns);
-    PrintSeriesHeader("Process starts (a static program that does nothing is the floor)");
+    const StartUpFigures starts = TimeProgramStarts(settings_.static_true, settings_.dynamic_true,
+                                                    programs, work.path(), kStartRuns);
+    PrintSeriesHeader(
+        "Process starts (programs that do nothing, linked as each is, are the floor)");
     PrintSeriesRow("static true", starts.static_true);
     PrintSeriesRow("command.com /C DEL NOSUCH.XYZ", starts.command_processor);
     PrintSeriesRow("zandokh, no temp.raw", starts.encoder_without_input);
     PrintSeriesRow("zandokh, empty temp.raw", starts.encoder_empty_picture);
+    PrintSeriesRow("dynamic true (linked as queldar is)", starts.dynamic_true);
     PrintSeriesRow("queldar, to the first key wait (scripted)", starts.converter);
     std::printf("\n");
     const Series& floor = starts.static_true;
@@ -213,15 +214,11 @@ void BenchRun::Starts(const fs::path& programs) {
                                     floor, "static true", 1.15));
     summary_.push_back(TimeRatioRow("start of the encoder (no temp.raw)",
                                     starts.encoder_without_input, floor, "static true", 1.15));
-    SummaryRow first_key = TimeRatioRow("start-up to the first key wait and quit", starts.converter,
-                                        floor, "static true", 0);
-    first_key.ratio = starts.converter.median_seconds * 1000;  // the goal is in milliseconds
-    first_key.ratio_name = "ms";
-    first_key.goal_value = 1.5;
-    summary_.push_back(first_key);
+    summary_.push_back(TimeRatioRow("start-up to the first key wait and quit", starts.converter,
+                                    starts.dynamic_true, "dynamic true", 1.3));
     for (const Series* series :
          {&starts.static_true, &starts.command_processor, &starts.encoder_without_input,
-          &starts.encoder_empty_picture, &starts.converter})
+          &starts.encoder_empty_picture, &starts.dynamic_true, &starts.converter})
         Count("process start", series->problem);
 }
 

@@ -18,12 +18,13 @@ struct Settings {
     std::filesystem::path programs;  // the installed program directory, never written in
     std::filesystem::path giflib_encoder;
     std::filesystem::path static_true;
+    std::filesystem::path dynamic_true;
     std::string picture = "LINEART.MAC";
     bool quick = false;  // without the 64 MB encodings, the full drive and the thousand pictures
 };
 
 // The programs of an installed program directory.
-extern const char* const kProgramFiles[5];
+extern const char* const kProgramFiles[4];
 // The conversions write in their program directory, so they get a copy of it.
 void CopyProgramDirectory(const std::filesystem::path& from, const std::filesystem::path& to);
 

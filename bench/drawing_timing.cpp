@@ -5,7 +5,7 @@
 
 #include "bench/pixel_sets.h"
 #include "bench/timed_process.h"
-#include "converter/picture/renderers.h"
+#include "converter/view/renderers.h"
 #include "pc/pc.h"
 
 namespace bench {

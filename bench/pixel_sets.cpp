@@ -6,9 +6,9 @@
 #include <iterator>
 #include <random>
 
-#include "converter/picture/load_picture.h"
-#include "converter/picture/renderers.h"
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/packbits.h"
+#include "converter/view/load_picture.h"
+#include "converter/view/renderers.h"
 #include "pc/pc.h"
 
 namespace bench {

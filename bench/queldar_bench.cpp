@@ -1,12 +1,12 @@
 // The benchmark of QUELDAR: the encoder program against giflib's encoder on 1 MB and 64 MB of
-// random pixels and of a view's picture tiled; the start of the save's programs against a
-// static program that does nothing; whole scripted conversions of a sample picture in each
-// view against netpbm and ImageMagick; the drawing of each view; the picture reading of the
-// command line on a sample and damaged copies of it; a save on a drive of 50,000 files; and
-// `queldar convert` where the installed converter has it. Programs run as whole
-// processes, timed by the wall clock; a closing table puts each figure beside its peer.
+// random pixels and of a view's picture tiled; the start of the save's programs and of the
+// converter against programs that do nothing, linked as each is; whole scripted conversions of
+// a sample picture in each view against netpbm and ImageMagick; the drawing of each view; the
+// picture reading of the command line on a sample and damaged copies of it; a save on a drive
+// of 50,000 files; and `queldar convert` where the installed converter has it. Programs run as
+// whole processes, timed by the wall clock; a closing table puts each figure beside its peer.
 // Usage: queldar_bench --programs DIR --giflib-encoder PATH --static-true PATH
-//                      [--picture NAME.MAC] [--quick]
+//                      --dynamic-true PATH [--picture NAME.MAC] [--quick]
 // DIR is an installed program directory; it is copied, never written in. --quick leaves out
 // the 64 MB encodings, the drive of 50,000 files and the thousand-picture call.
 #include <sched.h>
@@ -42,6 +42,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             arguments.giflib_encoder = value;
         } else if (option == "--static-true") {
             arguments.static_true = value;
+        } else if (option == "--dynamic-true") {
+            arguments.dynamic_true = value;
         } else if (option == "--picture") {
             arguments.picture = value;
         } else {
@@ -49,12 +51,13 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
         }
     }
     if (arguments.programs.empty() || arguments.giflib_encoder.empty() ||
-        arguments.static_true.empty())
+        arguments.static_true.empty() || arguments.dynamic_true.empty())
         return false;
     // The programs run in directories of their own.
     arguments.programs = fs::absolute(arguments.programs);
     arguments.giflib_encoder = fs::absolute(arguments.giflib_encoder);
     arguments.static_true = fs::absolute(arguments.static_true);
+    arguments.dynamic_true = fs::absolute(arguments.dynamic_true);
     return true;
 }
 
@@ -66,6 +69,7 @@ std::string MissingFile(const Arguments& arguments) {
         return (arguments.programs / "SAMPLES" / arguments.picture).string();
     if (!fs::is_regular_file(arguments.giflib_encoder)) return arguments.giflib_encoder.string();
     if (!fs::is_regular_file(arguments.static_true)) return arguments.static_true.string();
+    if (!fs::is_regular_file(arguments.dynamic_true)) return arguments.dynamic_true.string();
     return "";
 }
 
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, arguments)) {
         std::fprintf(stderr,
                      "usage: queldar_bench --programs DIR --giflib-encoder PATH --static-true PATH "
-                     "[--picture NAME.MAC] [--quick]\n"
+                     "--dynamic-true PATH [--picture NAME.MAC] [--quick]\n"
                      "DIR is an installed program directory with SAMPLES.\n");
         return 2;
     }

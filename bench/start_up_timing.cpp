@@ -13,8 +13,15 @@ constexpr const char* kRunnableName = "zandokh.exe";
 
 }  // namespace
 
-StartUpFigures TimeProgramStarts(const fs::path& static_true, const fs::path& programs,
+StartUpFigures TimeProgramStarts(const fs::path& static_true_built,
+                                 const fs::path& dynamic_true_built, const fs::path& programs,
                                  const fs::path& work, int runs) {
+    // The floors are copied as the programs they stand beside were, so that every program
+    // starts from a file written the same way.
+    const fs::path static_true = work / "static-true";
+    const fs::path dynamic_true = work / "dynamic-true";
+    fs::copy_file(static_true_built, static_true, fs::copy_options::overwrite_existing);
+    fs::copy_file(dynamic_true_built, dynamic_true, fs::copy_options::overwrite_existing);
     // The encoder in two directories of its own: one without temp.raw, one with it empty.
     const fs::path without_input = work / "without-input";
     const fs::path empty_picture = work / "empty-picture";
@@ -53,6 +60,7 @@ StartUpFigures TimeProgramStarts(const fs::path& static_true, const fs::path& pr
              fs::remove(empty_picture / "temp.lzw", error);
              return "";
          }},
+        {[&] { return RunTimed(dynamic_true, {}, work, {}); }, EndsWith(0, "dynamic true")},
         // The input ends at the first key wait: the program says so and ends with status 2.
         {[&] {
              return RunTimed(programs / "queldar", {}, programs,
@@ -64,7 +72,9 @@ StartUpFigures TimeProgramStarts(const fs::path& static_true, const fs::path& pr
     std::error_code ignored;
     fs::remove_all(without_input, ignored);
     fs::remove_all(empty_picture, ignored);
-    return {series[0], series[1], series[2], series[3], series[4]};
+    fs::remove(static_true, ignored);
+    fs::remove(dynamic_true, ignored);
+    return {series[0], series[1], series[2], series[3], series[4], series[5]};
 }
 
 }  // namespace bench

@@ -1,7 +1,6 @@
 # What is installed, to the destinations that QueldarLayout.cmake chose. The samples are
 # installed by samples/, the man page by the converter's own rules.
 install(TARGETS queldar RUNTIME DESTINATION ${QUELDAR_PROGRAM_DESTINATION})
-install(TARGETS queldar_interactive RUNTIME DESTINATION ${QUELDAR_INTERACTIVE_DESTINATION})
 install(PROGRAMS $<TARGET_FILE:zandokh> DESTINATION ${QUELDAR_MODULE_DESTINATION} RENAME zandokh.ovl)
 install(PROGRAMS $<TARGET_FILE:zandokd> DESTINATION ${QUELDAR_MODULE_DESTINATION} RENAME zandokd.ovl)
 install(PROGRAMS $<TARGET_FILE:command_processor>

@@ -1,12 +1,13 @@
 # The two ways QUELDAR is laid out when installed.
 #
-# program-directory: flat, as the PC's program disk (queldar, command.com, zandokh.ovl,
-#   zandokd.ovl, SAMPLES); the converter runs in it. tools/run and the presets use it.
-# system: GNUInstallDirs. The command users type in bin, the programs it runs in
-#   libexec/queldar, the samples in share/queldar/samples; the converter copies them into
+# system, the default: GNUInstallDirs. The command users type in bin, the programs it runs
+#   in libexec/queldar, the samples in share/queldar/samples; the converter copies them into
 #   a program directory of the user's own before it starts (converter/home).
-set(QUELDAR_LAYOUT program-directory CACHE STRING "Install layout: program-directory or system")
-set_property(CACHE QUELDAR_LAYOUT PROPERTY STRINGS program-directory system)
+# program-directory: flat, as the PC's program disk (queldar, command.com, zandokh.ovl,
+#   zandokd.ovl, SAMPLES); the converter runs in it. The presets, tools/run, tools/bench and
+#   the tests ask for it.
+set(QUELDAR_LAYOUT system CACHE STRING "Install layout: system or program-directory")
+set_property(CACHE QUELDAR_LAYOUT PROPERTY STRINGS system program-directory)
 
 if(QUELDAR_LAYOUT STREQUAL "program-directory")
     set(QUELDAR_PROGRAM_DESTINATION .)
@@ -24,20 +25,9 @@ else()
     message(FATAL_ERROR "QUELDAR_LAYOUT must be program-directory or system, not \"${QUELDAR_LAYOUT}\"")
 endif()
 
-# The interactive program is installed with the programs it runs; `queldar` itself, the command
-# users type, hands runs over to it from where it is. Both find the installed files by paths
-# relative to their own directory, so that an installed tree can be moved as a whole (a staging
-# directory, a package's root).
-set(QUELDAR_INTERACTIVE_DESTINATION ${QUELDAR_MODULE_DESTINATION})
-file(RELATIVE_PATH queldar_interactive_directory
-    /${QUELDAR_PROGRAM_DESTINATION} /${QUELDAR_INTERACTIVE_DESTINATION})
-if(queldar_interactive_directory STREQUAL "")
-    set(QUELDAR_INTERACTIVE_FROM_COMMAND_LINE queldar-interactive)
-else()
-    set(QUELDAR_INTERACTIVE_FROM_COMMAND_LINE ${queldar_interactive_directory}/queldar-interactive)
-endif()
-# Where the installed programs and samples are, seen from the interactive program.
+# Where the installed programs and samples are, seen from the installed converter, so that an
+# installed tree can be moved as a whole (a staging directory, a package's root).
 file(RELATIVE_PATH QUELDAR_PROGRAMS_FROM_CONVERTER
-    /${QUELDAR_INTERACTIVE_DESTINATION} /${QUELDAR_MODULE_DESTINATION})
+    /${QUELDAR_PROGRAM_DESTINATION} /${QUELDAR_MODULE_DESTINATION})
 file(RELATIVE_PATH QUELDAR_SAMPLES_FROM_CONVERTER
-    /${QUELDAR_INTERACTIVE_DESTINATION} /${QUELDAR_SAMPLES_DESTINATION})
+    /${QUELDAR_PROGRAM_DESTINATION} /${QUELDAR_SAMPLES_DESTINATION})

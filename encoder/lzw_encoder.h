@@ -8,7 +8,10 @@
 
 #include "encoder/byte_streams.h"
 #include "pc/dos_memory.h"
-#include "pc/memory.h"
+
+namespace pc {
+class Memory;
+}
 
 namespace encoder {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "converter/machine/environment.h"
-#include "converter/picture/load_picture.h"
-#include "converter/picture/renderers.h"
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/packbits.h"
 #include "converter/state.h"
+#include "converter/view/load_picture.h"
+#include "converter/view/renderers.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/scratch_dir.h"
 #include "pc/dos/dos.h"

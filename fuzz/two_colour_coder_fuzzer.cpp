@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "converter/gif/gif_framing.h"
-#include "converter/gif/two_colour_coder.h"
+#include "converter/gif_coding/gif_framing.h"
+#include "converter/gif_coding/two_colour_coder.h"
 #include "fuzz/support/fuzz_check.h"
 #include "fuzz/support/gif_decoding.h"
 

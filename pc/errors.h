@@ -7,9 +7,8 @@
 
 namespace pc {
 
-// Every run-time error number a program on this PC raises, its handler tells apart or its
-// standard texts name: the environment's own, the critical disk errors, and the converter's
-// own numbers from 100 on.
+// The run-time error numbers of the PC's environment: its own and the critical disk errors.
+// A program numbers its own errors from 100 on.
 enum RunTimeError : int {
     kIllegalFunctionCall = 5,
     kOutOfMemory = 7,
@@ -27,17 +26,6 @@ enum RunTimeError : int {
     kDiskMediaError = 72,
     kPathFileAccessError = 75,
     kPathNotFound = 76,
-    // The converter's own.
-    kDataDiskTooSmall = 100,
-    kProgramDiskTooSmall = 101,
-    kFloppyEncoderMissing = 102,
-    kHardDiskTooSmall = 104,
-    kHardDiskEncoderMissing = 105,
-    kCommandCannotStart = 106,
-    kOutputNotRenamed = 107,
-    kDirectoryInUse = 108,
-    kCommandProcessorMissing = 109,
-    kWorkDriveInUse = 110,
 };
 
 class NumberedError : public std::runtime_error {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/colour_levels.h"
 #include "pc/vga/video_card.h"
 
 namespace pc {
@@ -18,20 +19,6 @@ struct TextCursor {
     bool visible = false;
     friend bool operator==(const TextCursor&, const TextCursor&) = default;
 };
-
-struct Rgb8 {  // 0 .. 255 each
-    uint8_t red = 0, green = 0, blue = 0;
-    friend bool operator==(const Rgb8&, const Rgb8&) = default;
-};
-
-// A 6-bit DAC level as an 8-bit one, round(level * 255 / 63): the one conversion that the
-// displays, the screenshots and the saved pictures share (32 gives 130).
-constexpr uint8_t DacLevelTo8Bit(uint8_t level) {
-    return static_cast<uint8_t>(((level & 63) * 255 * 2 + 63) / (63 * 2));
-}
-constexpr Rgb8 To8Bit(Rgb6 colour) {
-    return {DacLevelTo8Bit(colour.red), DacLevelTo8Bit(colour.green), DacLevelTo8Bit(colour.blue)};
-}
 
 struct Frame {
     static constexpr int kColumns = VideoCard::kTextColumns;

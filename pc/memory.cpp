@@ -105,4 +105,12 @@ void Memory::FillLinear(uint32_t address, uint8_t value, size_t count) {
     for (size_t i = 0; i < count; ++i) WriteLinear(address + static_cast<uint32_t>(i), value);
 }
 
+void Memory::ZeroLinear(uint32_t address, size_t count) {
+    if (const uint8_t* plain = PlainLinear(address, count)) {
+        ram_.Zero(static_cast<size_t>(plain - ram_.data()), count);
+        return;
+    }
+    FillLinear(address, 0, count);
+}
+
 }  // namespace pc

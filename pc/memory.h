@@ -96,6 +96,9 @@ public:
     void ReadLinearBlock(uint32_t address, void* destination, size_t count) const;
     void WriteLinearBlock(uint32_t address, const void* source, size_t count);
     void FillLinear(uint32_t address, uint8_t value, size_t count);
+    // FillLinear with zeros that gives the whole pages of plain RAM in the block back to the
+    // host: for a block that stays untouched for a while, as fresh tables do.
+    void ZeroLinear(uint32_t address, size_t count);
 
     // Plain RAM is read and written in place, and so is the graphics window of the card's
     // current mode; only the rest of the video card's ranges take the slow way.

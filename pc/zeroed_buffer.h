@@ -48,6 +48,26 @@ public:
             std::memset(bytes + written, 0, total - written);
     }
 
+    // Elements first .. first + count - 1 back to zero: the whole pages among them go back to
+    // the kernel (none is mapped again until touched), the rest is written over.
+    void Zero(size_t first, size_t count) {
+        first = std::min(first, size_);
+        count = std::min(count, size_ - first);
+        auto* bytes = reinterpret_cast<unsigned char*>(data_.get());
+        const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<uintptr_t>(bytes) + first * sizeof(T);
+        const uintptr_t end = start + count * sizeof(T);
+        const uintptr_t whole_start = (start + page - 1) / page * page;
+        const uintptr_t whole_end = end / page * page;
+        if (whole_start >= whole_end || madvise(reinterpret_cast<void*>(whole_start),
+                                                whole_end - whole_start, MADV_DONTNEED) != 0) {
+            std::memset(reinterpret_cast<void*>(start), 0, end - start);
+            return;
+        }
+        std::memset(reinterpret_cast<void*>(start), 0, whole_start - start);
+        std::memset(reinterpret_cast<void*>(whole_end), 0, end - whole_end);
+    }
+
 private:
     static size_t Bytes(size_t count) {
         if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();

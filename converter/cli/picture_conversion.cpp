@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "converter/cli/png_encoding.h"
-#include "converter/gif/gif_framing.h"
-#include "converter/gif/gif_header.h"
+#include "converter/gif_coding/gif_framing.h"
+#include "converter/gif_coding/gif_header.h"
 #include "converter/picture/memory_image_framing.h"
 #include "converter/picture/packbits.h"
 #include "converter/picture/palettes.h"
@@ -69,8 +69,8 @@ std::vector<uint8_t> ViewPng(const uint8_t* bitmap, const ConversionRequest& req
     const size_t width = area.picture_width;
     std::vector<uint8_t> indices(width * area.picture_height);
     for (int r = 0; r < area.picture_height; ++r) rows.Row(r, indices.data() + width * r);
-    std::array<uint8_t, 48> colours = SavedPalette(request.view, request.ega_palette);
-    for (uint8_t& level : colours) level = ScaleLevel(level);
+    const std::array<uint8_t, 48> colours =
+        GifColourTable(SavedPalette(request.view, request.ega_palette));
     return EncodePalettePng(indices, area.picture_width, area.picture_height, colours);
 }
 

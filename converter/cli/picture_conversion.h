@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/cli/in_memory_coder.h"
-#include "converter/gif/two_colour_coder.h"
+#include "converter/gif_coding/in_memory_coder.h"
+#include "converter/gif_coding/two_colour_coder.h"
 #include "converter/picture/picture_reading.h"
 #include "converter/picture/view_pixels.h"
 

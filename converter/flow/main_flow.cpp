@@ -6,8 +6,8 @@
 #include "converter/flow/start_up.h"
 #include "converter/flow/viewer_menu.h"
 #include "converter/machine/environment.h"
-#include "converter/picture/load_picture.h"
 #include "converter/screen/banner.h"
+#include "converter/view/load_picture.h"
 
 namespace queldar {
 

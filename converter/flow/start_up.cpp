@@ -67,7 +67,7 @@ void TakeProgramDirectory(Environment& env) {
     if (!env.directory_lock.Take(env.dos.HostCurrentDirectory())) RaiseError(kDirectoryInUse);
     // A save that never ended (the power went, the process was killed) may have left an
     // encoder under its runnable name.
-    for (const char* encoder : {"zandokh", "zandokd"}) RestoreStoredName(env, encoder);
+    for (const char* encoder : {"zandokh", "zandokd"}) RestoreStoredName(env.routines, encoder);
 }
 
 }  // namespace queldar

@@ -4,12 +4,13 @@
 
 #include "converter/gif/gif_writer.h"
 #include "converter/machine/environment.h"
-#include "converter/picture/memory_image_export.h"
 #include "converter/picture/palettes.h"
-#include "converter/picture/renderers.h"
 #include "converter/screen/banner.h"
 #include "converter/screen/text_screen.h"
 #include "converter/state.h"
+#include "converter/view/memory_image_export.h"
+#include "converter/view/palette_programming.h"
+#include "converter/view/renderers.h"
 
 namespace queldar {
 namespace {
@@ -19,14 +20,10 @@ constexpr char kEsc = 27;
 
 enum class GreyView { Vga, Xvga, Mcga };
 
-struct Size {
-    int16_t width, height;
-};
-
-void SaveGif(Environment& env, ConverterState& state, Size screen, Size picture) {
-    SaveViewAsGif(env, state.GifName, state.PaletteTable.segment, state.PaletteTable.offset,
-                  state.FileDataBuffer.segment, state.FileDataBuffer.offset, screen.width,
-                  screen.height, picture.width, picture.height, state.DiskMode);
+// The view's screen and the part of it that is saved, from its top left.
+void SaveGif(Environment& env, ConverterState& state, View view) {
+    SaveViewAsGif(env, {state.GifName, state.PaletteTable, state.FileDataBuffer, SavedAreaOf(view),
+                        state.DiskMode});
 }
 
 // Waits in a view for Enter or Esc; every other key beeps.
@@ -61,20 +58,20 @@ void RunGreyView(Environment& env, ConverterState& state, GreyView view) {
     }
     const bool enter = TakeEnterOrEsc(env, state) == std::string(1, kEnter);
     if (mcga && !enter) return;
-    CapturePalette(env, state);
+    CapturePalette(env.routines, env.pc.memory, state);
     if (!enter) return;
     switch (view) {
         case GreyView::Vga:
-            SaveGif(env, state, {640, 480}, {288, 360});
+            SaveGif(env, state, View::Vga);
             break;
         case GreyView::Xvga:
-            SaveGif(env, state, {640, 480}, {384, 480});
+            SaveGif(env, state, View::Xvga);
             break;
         case GreyView::Mcga:
             if (state.BldOption == 1) {
                 ExportMemoryImages(env, state);
             } else {
-                SaveGif(env, state, {320, 200}, {192, 200});
+                SaveGif(env, state, View::Mcga);
             }
             break;
     }
@@ -82,15 +79,16 @@ void RunGreyView(Environment& env, ConverterState& state, GreyView view) {
 
 void RunEgaView(Environment& env, ConverterState& state) {
     env.console.SetScreenMode(9);
-    ApplyEgaPalette(env, state, 0);
+    ApplyEgaPalette(env.graphics, env.pc.memory, state, 0);
     DrawEgaView(env.pc, state.PictureBitmap);
     for (;;) {
         state.KeyAnswer = env.console.ReadKey();
         const std::string& key = state.KeyAnswer;
         if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') {
-            ApplyEgaPalette(env, state, key[0] - '0');  // the picture stays as drawn
+            ApplyEgaPalette(env.graphics, env.pc.memory, state,
+                            key[0] - '0');  // the picture stays as drawn
         } else if (key == std::string(1, kEnter)) {
-            SaveGif(env, state, {640, 350}, {384, 350});
+            SaveGif(env, state, View::Ega);
             return;
         } else if (key == std::string(1, kEsc)) {
             return;

@@ -6,14 +6,22 @@
 #include <cstdint>
 #include <string>
 
+#include "converter/machine/program_services.h"
+#include "converter/picture/view_pixels.h"
+
 namespace queldar {
 
 struct Environment;
 
-void SaveViewAsGif(Environment& env, const std::string& output_name, const int16_t& palette_segment,
-                   const int16_t& palette_offset, const int16_t& buffer_segment,
-                   const int16_t& buffer_offset, const int16_t& screen_width,
-                   const int16_t& screen_height, const int16_t& picture_width,
-                   const int16_t& picture_height, const int16_t& disk_mode);
+// What one save writes, and with what.
+struct GifSaveRequest {
+    std::string output_name;
+    FarAddress palette;     // PaletteTable: colours 0 .. 15 as red, green, blue levels 0 .. 63
+    FarAddress buffer;      // FileDataBuffer: the rows and the blocks pass through it
+    SavedArea area;         // the logical screen, and the picture read back from its top left
+    int16_t disk_mode = 0;  // 0 hard disk, 1 dual floppy
+};
+
+void SaveViewAsGif(Environment& env, const GifSaveRequest& request);
 
 }  // namespace queldar

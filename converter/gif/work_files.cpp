@@ -1,6 +1,6 @@
 #include "converter/gif/work_files.h"
 
-#include "converter/machine/environment.h"
+#include "converter/machine/dos_routines.h"
 #include "pc/errors.h"
 
 namespace queldar {
@@ -14,21 +14,21 @@ std::string Terminated(const std::string& name) {
     return name + '\0';
 }
 
-bool Exists(Environment& env, const std::string& name) {
+bool Exists(DosRoutines& routines, const std::string& name) {
     int16_t flag = 0;
-    env.routines.FileExists(Terminated(name), flag);
+    routines.FileExists(Terminated(name), flag);
     return flag != 0;
 }
 
-void RestoreStoredName(Environment& env, const std::string& encoder) {
+void RestoreStoredName(DosRoutines& routines, const std::string& encoder) {
     const std::string runnable = encoder + ".exe";
     const std::string stored = encoder + ".ovl";
     try {
         int16_t stored_there = 0;
-        env.routines.NameInUse(Terminated(stored), stored_there);
-        if (stored_there != 0 || !Exists(env, runnable)) return;
+        routines.NameInUse(Terminated(stored), stored_there);
+        if (stored_there != 0 || !Exists(routines, runnable)) return;
         int16_t error = 0;
-        env.routines.RenameFile(Terminated(runnable), Terminated(stored), error);
+        routines.RenameFile(Terminated(runnable), Terminated(stored), error);
     } catch (const pc::NumberedError&) {
     }
 }
@@ -39,7 +39,7 @@ WorkFilesCleanup::~WorkFilesCleanup() {
          {places_.raw_file, std::string(kCodeStreamFile), places_.gif_file}) {
         try {
             int16_t error = 0;
-            env_.routines.DeleteFile(Terminated(name), error);
+            routines_.DeleteFile(Terminated(name), error);
         } catch (const pc::NumberedError&) {
             // A disk that fails now keeps its work file; the error already on its way says why.
         }

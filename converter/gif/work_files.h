@@ -8,7 +8,7 @@
 
 namespace queldar {
 
-struct Environment;
+class DosRoutines;
 
 // The work files and commands of one disk mode.
 struct WorkPlaces {
@@ -24,32 +24,33 @@ WorkPlaces PlacesFor(int16_t disk_mode);
 
 // The name as the file routines take it: ended by a zero byte.
 std::string Terminated(const std::string& name);
-bool Exists(Environment& env, const std::string& name);
+bool Exists(DosRoutines& routines, const std::string& name);
 
 // Gives an encoder found under its runnable name (NAME.exe, with no NAME.ovl beside it) its
 // stored name back, as a save that never ended would have left it. Quiet: whatever fails
 // here shows later as a missing encoder.
-void RestoreStoredName(Environment& env, const std::string& encoder);
+void RestoreStoredName(DosRoutines& routines, const std::string& encoder);
 
 // While it lives the encoder may carry its runnable name; when it ends, the stored name is
 // back, whichever way the save ended.
 class StoredNameGuard {
 public:
-    StoredNameGuard(Environment& env, std::string encoder)
-        : env_(env), encoder_(std::move(encoder)) {}
-    ~StoredNameGuard() { RestoreStoredName(env_, encoder_); }
+    StoredNameGuard(DosRoutines& routines, std::string encoder)
+        : routines_(routines), encoder_(std::move(encoder)) {}
+    ~StoredNameGuard() { RestoreStoredName(routines_, encoder_); }
     StoredNameGuard(const StoredNameGuard&) = delete;
     StoredNameGuard& operator=(const StoredNameGuard&) = delete;
 
 private:
-    Environment& env_;
+    DosRoutines& routines_;
     std::string encoder_;
 };
 
 // Removes the work files of a save that did not reach its end.
 class WorkFilesCleanup {
 public:
-    WorkFilesCleanup(Environment& env, const WorkPlaces& places) : env_(env), places_(places) {}
+    WorkFilesCleanup(DosRoutines& routines, const WorkPlaces& places)
+        : routines_(routines), places_(places) {}
     ~WorkFilesCleanup();
     WorkFilesCleanup(const WorkFilesCleanup&) = delete;
     WorkFilesCleanup& operator=(const WorkFilesCleanup&) = delete;
@@ -57,7 +58,7 @@ public:
     void Finished() { finished_ = true; }
 
 private:
-    Environment& env_;
+    DosRoutines& routines_;
     const WorkPlaces& places_;
     bool finished_ = false;
 };

@@ -9,6 +9,7 @@
 #include "converter/home/user_program_directory.h"
 #include "converter/home/writable_program_directory.h"
 #include "converter/machine/environment.h"
+#include "pc/display/factory/display_factory.h"
 #include "pc/display/screenshot.h"
 #include "pc/dos/dos.h"
 #include "pc/errors.h"
@@ -49,7 +50,7 @@ std::string ComspecFromEnvironment() {
 
 }  // namespace
 
-int RunInteractiveProgram(const DisplayMaker& make_display) {
+int RunInteractiveProgram() {
     pc::CardKind card = pc::CardKind::Vga;
     if (!CardFromEnvironment(card)) return kSettingsStatus;
 
@@ -73,13 +74,13 @@ int RunInteractiveProgram(const DisplayMaker& make_display) {
     pc::Pc machine(card);
     if (const char* directory = std::getenv("PC_SCREENSHOT"); directory && *directory)
         machine.screenshots = std::make_unique<pc::ScreenshotWriter>(directory);
-    machine.display = make_display(problem);
+    machine.display = pc::MakeDisplayFromEnvironment(problem);
     if (!machine.display) {
         std::fprintf(stderr, "queldar: %s\n", problem.c_str());
         return kSettingsStatus;
     }
 
-    Environment env(machine, *dos, ComspecFromEnvironment());
+    Environment env(machine, *dos, ComspecSource(ComspecFromEnvironment));
     FlowObserver no_observer;
     MainFlow flow(env, no_observer);
     int status = 0;

@@ -15,7 +15,7 @@
 namespace queldar {
 
 struct Environment {
-    Environment(pc::Pc& pc_in, pc::dos::Dos& dos_in, std::string comspec)
+    Environment(pc::Pc& pc_in, pc::dos::Dos& dos_in, ComspecSource comspec)
         : pc(pc_in),
           dos(dos_in),
           console(pc_in),
@@ -23,6 +23,9 @@ struct Environment {
           routines(pc_in, dos_in),
           files(pc_in, dos_in, console, std::move(comspec)),
           program(pc_in) {}
+    // A COMSPEC known from the start.
+    Environment(pc::Pc& pc_in, pc::dos::Dos& dos_in, std::string comspec)
+        : Environment(pc_in, dos_in, [comspec] { return comspec; }) {}
 
     pc::Pc& pc;
     pc::dos::Dos& dos;

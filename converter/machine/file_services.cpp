@@ -5,9 +5,9 @@
 
 #include "converter/machine/console.h"
 #include "converter/machine/error_numbers.h"
-#include "converter/machine/memory_image_header.h"
 #include "converter/machine/numbers.h"
 #include "converter/machine/program_services.h"
+#include "converter/picture/memory_image_header.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/scoped.h"
 #include "pc/pc.h"
@@ -97,6 +97,11 @@ void FileServices::DeleteFiles(std::string_view name) {
         if (code == pc::dos::kAccessDenied) RaiseError(kPathFileAccessError);
         if (code != 0) RaiseError(kFileNotFound);
     }
+}
+
+const std::string& FileServices::comspec() const {
+    if (!comspec_) comspec_ = comspec_source_ ? comspec_source_() : std::string();
+    return *comspec_;
 }
 
 void FileServices::CloseAllFiles() {

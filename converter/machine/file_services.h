@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +20,16 @@ namespace queldar {
 
 class Console;
 
+// Where COMSPEC of the PC's environment comes from; asked once, when a command first runs
+// (finding the converter's own file takes the host a while, and most runs never need it).
+using ComspecSource = std::function<std::string()>;
+
 class FileServices {
 public:
     static constexpr size_t kLongestCommandLine = 124;
 
-    FileServices(pc::Pc& pc, pc::dos::Dos& dos, Console& console, std::string comspec)
-        : pc_(pc), dos_(dos), console_(console), comspec_(std::move(comspec)) {}
+    FileServices(pc::Pc& pc, pc::dos::Dos& dos, Console& console, ComspecSource comspec)
+        : pc_(pc), dos_(dos), console_(console), comspec_source_(std::move(comspec)) {}
 
     void ListFiles(std::string_view pattern);  // errors 53, 64, 68 and disk failures
     void DeleteFiles(std::string_view name);   // errors 53, 75 and disk failures
@@ -38,13 +44,15 @@ public:
     void SaveMemoryImage(std::string_view name, uint16_t segment, uint16_t offset,
                          uint16_t length);  // errors 61, 76, 64 and disk failures
 
-    const std::string& comspec() const { return comspec_; }
+    // Empty when the PC's environment has none.
+    const std::string& comspec() const;
 
 private:
     pc::Pc& pc_;
     pc::dos::Dos& dos_;
     Console& console_;
-    std::string comspec_;  // COMSPEC of the PC's environment; empty when it has none
+    ComspecSource comspec_source_;
+    mutable std::optional<std::string> comspec_;
 };
 
 }  // namespace queldar

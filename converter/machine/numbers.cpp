@@ -1,6 +1,5 @@
 #include "converter/machine/numbers.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,14 +8,27 @@
 
 namespace queldar {
 
+namespace {
+
+// The whole number at or below `value`, worked out here rather than by the maths library,
+// which the program then does not load at all. A magnitude from 2^62 on is whole already.
+double WholeBelow(double value) {
+    if (!(std::fabs(value) < 0x1p62)) return value;
+    const auto truncated = static_cast<double>(static_cast<int64_t>(value));
+    return truncated > value ? truncated - 1 : truncated;
+}
+
+}  // namespace
+
 int32_t RoundHalfEven(double value) {
-    // nearbyint rounds in the current mode, which is round-to-nearest-even unless changed.
-    std::fesetround(FE_TONEAREST);
-    return static_cast<int32_t>(std::nearbyint(value));
+    const double below = WholeBelow(value);
+    const double fraction = value - below;  // exact: a double's fraction is a double
+    const bool up = fraction > 0.5 || (fraction == 0.5 && static_cast<int64_t>(below) % 2 != 0);
+    return static_cast<int32_t>(up ? below + 1 : below);
 }
 
 int32_t Floor(double value) {
-    return static_cast<int32_t>(std::floor(value));
+    return static_cast<int32_t>(WholeBelow(value));
 }
 
 int32_t Remainder(int32_t dividend, int32_t divisor) {
@@ -34,7 +46,7 @@ std::string NumberText(float value) {
     const std::string sign = value < 0 ? "-" : " ";
     const double magnitude = std::fabs(static_cast<double>(value));
     char digits[32];
-    if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
+    if (magnitude < 1e7 && magnitude == WholeBelow(magnitude)) {
         std::snprintf(digits, sizeof digits, "%.0f", magnitude);
         return sign + digits;
     }
@@ -96,7 +108,7 @@ void WordToReal(const int16_t& word, float& real) {
 
 void RealToWord(const float& real, int16_t& word) {
     if (real <= 32767.0f) {
-        word = static_cast<int16_t>(std::trunc(real));
+        word = static_cast<int16_t>(static_cast<int32_t>(real));  // towards zero
         return;
     }
     word = static_cast<int16_t>(RoundHalfEven(static_cast<double>(real) - 65536.0));
@@ -106,9 +118,12 @@ void NormaliseFarAddress(int16_t& segment, int16_t& offset) {
     float segment_value = 0, offset_value = 0;
     WordToReal(segment, segment_value);
     WordToReal(offset, offset_value);
-    // A segment past FFFF wraps, as the 8086's address arithmetic does.
-    const float new_segment = std::fmod(segment_value + std::floor(offset_value / 16.0f), 65536.0f);
-    const float new_offset = std::fmod(offset_value, 16.0f);
+    // A segment past FFFF wraps, as the 8086's address arithmetic does. The values are whole
+    // numbers of 0 .. 65,535, so the arithmetic is exact in whole numbers too.
+    const auto segment_word = static_cast<uint32_t>(segment_value);
+    const auto offset_word = static_cast<uint32_t>(offset_value);
+    const auto new_segment = static_cast<float>((segment_word + offset_word / 16) % 65536);
+    const auto new_offset = static_cast<float>(offset_word % 16);
     RealToWord(new_segment, segment);
     RealToWord(new_offset, offset);
 }

@@ -1,7 +1,5 @@
 #include "converter/machine/program_services.h"
 
-#include <cstring>
-
 #include "converter/machine/error_numbers.h"
 #include "pc/pc.h"
 
@@ -26,25 +24,9 @@ WordTable ProgramServices::ReserveWordTable(int upper_index) {
 
 void ProgramServices::ZeroWords(const WordTable& table) {
     const uint32_t bytes = (static_cast<uint32_t>(table.upper_index) + 1) * 2;
-    if (uint8_t* plain = pc_.memory.PlainBlock(table.segment, 0, bytes)) {
-        // Only stretches that are not all zero yet are written: pages of the PC's memory that
-        // the host has never mapped stay unmapped until the program fills the table. The test
-        // takes eight words a step.
-        constexpr uint32_t kStretch = 64;
-        uint32_t at = 0;
-        for (; at + kStretch <= bytes; at += kStretch) {
-            uint64_t words[kStretch / 8];
-            std::memcpy(words, plain + at, kStretch);
-            const uint64_t any = (words[0] | words[1]) | (words[2] | words[3]) |
-                                 (words[4] | words[5]) | (words[6] | words[7]);
-            if (any != 0) std::memset(plain + at, 0, kStretch);
-        }
-        for (; at < bytes; ++at)
-            if (plain[at] != 0) plain[at] = 0;
-        return;
-    }
-    for (uint32_t i = 0; i < bytes; ++i)
-        pc_.memory.WriteLinear(pc::LinearAddress(table.segment, 0) + i, 0);
+    // Pages of the PC's memory that the host has never mapped stay unmapped until the program
+    // fills the table; pages it has mapped go back to it.
+    pc_.memory.ZeroLinear(pc::LinearAddress(table.segment, 0), bytes);
 }
 
 void ProgramServices::WriteWord(const WordTable& table, int index, int16_t value) {

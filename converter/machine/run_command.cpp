@@ -47,7 +47,7 @@ std::vector<std::string> ChildEnvironment(
 int FileServices::RunCommand(std::string_view line) {
     if (line.size() > kLongestCommandLine) RaiseError(kIllegalFunctionCall);
     SaveInterruption::StopIfNoted();  // an interrupted save starts no further command
-    std::string program = comspec_.empty() ? "\\COMMAND.COM" : comspec_;
+    std::string program = comspec().empty() ? "\\COMMAND.COM" : comspec();
     if (program[0] != '/') {
         const std::optional<std::string> host = dos_.HostPathOfFile(program);
         if (!host) RaiseError(kCommandCannotStart);

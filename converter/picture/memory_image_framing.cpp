@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "converter/machine/memory_image_header.h"
+#include "converter/picture/memory_image_header.h"
 #include "converter/picture/view_pixels.h"
 
 namespace queldar {

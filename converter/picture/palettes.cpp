@@ -1,11 +1,5 @@
 #include "converter/picture/palettes.h"
 
-#include "converter/machine/environment.h"
-#include "converter/machine/numbers.h"
-#include "converter/machine/program_services.h"
-#include "converter/state.h"
-#include "pc/vga/video_card.h"
-
 namespace queldar {
 namespace {
 
@@ -37,18 +31,50 @@ int16_t LevelBits(int16_t level, int16_t low_bit, int16_t high_bit) {
     }
 }
 
-void WritePaletteByte(Environment& env, const ConverterState& state, int index, int16_t level) {
-    env.pc.memory.WriteLinear(LinearOf(state.PaletteTable) + static_cast<uint32_t>(index),
-                              static_cast<uint8_t>(level));
-}
+// What a mode set leaves in DAC registers 0 .. 15. In the 16-colour modes register i holds EGA
+// colour code i: bits 0, 1 and 2 add 42 to blue, green and red, bits 3, 4 and 5 add 21.
+constexpr std::array<Levels, 16> kSixteenColourModeDac = {{
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 42, 0},
+    {42, 42, 42},
+    {0, 0, 21},
+    {0, 0, 63},
+    {0, 42, 21},
+    {0, 42, 63},
+    {42, 0, 21},
+    {42, 0, 63},
+    {42, 42, 21},
+    {42, 42, 63},
+}};
+// In mode 13 they hold the sixteen text colours.
+constexpr std::array<Levels, 16> kMode13Dac = {{
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
+}};
 
 }  // namespace
 
 Levels DefaultDacLevels(View view, int index) {
-    // What the PC's own mode sets load.
-    const pc::Rgb6 levels =
-        view == View::Mcga ? pc::VideoCard::TextColour(index) : pc::VideoCard::EgaColour(index);
-    return {levels.red, levels.green, levels.blue};
+    return (view == View::Mcga ? kMode13Dac : kSixteenColourModeDac).at(static_cast<size_t>(index));
 }
 
 std::array<uint8_t, 48> SavedPalette(View view, int ega_palette) {
@@ -78,8 +104,12 @@ std::array<uint8_t, 48> SavedPalette(View view, int ega_palette) {
 }
 
 int16_t RampLevel(float step, int index) {
-    return static_cast<int16_t>(
-        RoundHalfEven(static_cast<double>(step * static_cast<float>(index))));
+    // The product in single precision, as the program computes it, then rounded.
+    const double product = static_cast<double>(step * static_cast<float>(index));
+    const auto whole = static_cast<int32_t>(product);  // the levels are never negative
+    const double fraction = product - whole;
+    const bool up = fraction > 0.5 || (fraction == 0.5 && whole % 2 == 1);
+    return static_cast<int16_t>(up ? whole + 1 : whole);
 }
 
 std::array<Levels, 4> EgaPalette(int number) {
@@ -89,32 +119,6 @@ std::array<Levels, 4> EgaPalette(int number) {
 int16_t EgaColourCode(int16_t red, int16_t green, int16_t blue) {
     return static_cast<int16_t>(LevelBits(red, 32, 4) + LevelBits(green, 16, 2) +
                                 LevelBits(blue, 8, 1));
-}
-
-void SetEgaPaletteEntry(Environment& env, ConverterState& state, int16_t attribute, int16_t red,
-                        int16_t green, int16_t blue) {
-    WritePaletteByte(env, state, 3 * attribute, red);
-    WritePaletteByte(env, state, 3 * attribute + 1, green);
-    WritePaletteByte(env, state, 3 * attribute + 2, blue);
-    env.graphics.SetPaletteRegister(attribute, EgaColourCode(red, green, blue));
-}
-
-void ApplyEgaPalette(Environment& env, ConverterState& state, int number) {
-    const std::array<Levels, 4> palette = EgaPalette(number);
-    for (int16_t attribute = 4; attribute >= 1; --attribute) {
-        const Levels& l = palette[attribute - 1];
-        SetEgaPaletteEntry(env, state, attribute, l.red, l.green, l.blue);
-    }
-}
-
-void CapturePalette(Environment& env, ConverterState& state) {
-    for (int16_t i = 0; i < 16; ++i) {
-        int16_t red = 0, green = 0, blue = 0;
-        env.routines.GetDacColour(i, red, green, blue);
-        WritePaletteByte(env, state, 3 * i, red);
-        WritePaletteByte(env, state, 3 * i + 1, green);
-        WritePaletteByte(env, state, 3 * i + 2, blue);
-    }
 }
 
 }  // namespace queldar

@@ -1,6 +1,6 @@
-// The colours of the views: the grey ramps programmed into the DAC, the nine four-colour
-// palettes of the EGA view with their EGA colour codes, and PaletteTable's copy of what is
-// shown.
+// The colours of the views as plain data: the grey ramps, the nine four-colour palettes of
+// the EGA view with their EGA colour codes, what a mode set leaves in the DAC, and the colours
+// a save of each view writes. The view layer programs them into the PC.
 #pragma once
 
 #include <array>
@@ -10,14 +10,11 @@
 
 namespace queldar {
 
-struct Environment;
-struct ConverterState;
-
 struct Levels {  // 6-bit DAC levels
     int16_t red, green, blue;
 };
 
-// L(i) = step x i, rounded with halves to the even neighbour.
+// L(i) = step x i, rounded with halves to the even neighbour (index 0 and up).
 int16_t RampLevel(float step, int index);
 constexpr float kFiveGreyStep = 15.75f;
 constexpr float kThirteenGreyStep = 5.25f;
@@ -35,12 +32,5 @@ Levels DefaultDacLevels(View view, int index);
 // writes them, in a session that has shown no other view: the DAC as the grey views program
 // it, or for the EGA view palette `ega_palette`'s four colours over a table still zero.
 std::array<uint8_t, 48> SavedPalette(View view, int ega_palette);
-
-void SetEgaPaletteEntry(Environment& env, ConverterState& state, int16_t attribute, int16_t red,
-                        int16_t green, int16_t blue);
-// Attributes 4, 3, 2 and 1, in that order.
-void ApplyEgaPalette(Environment& env, ConverterState& state, int number);
-// DAC registers 0 .. 15 into PaletteTable bytes 0 .. 47.
-void CapturePalette(Environment& env, ConverterState& state);
 
 }  // namespace queldar

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/packbits.h"
 
 namespace queldar {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/packbits.h"
 
 namespace queldar {
 

@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
 #include "pc/frame.h"
 #include "pc/vga/cell_glyphs.h"
@@ -22,6 +23,22 @@ void QuietError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 void QuietWarning(png_structp, png_const_charp) {}
+
+// Makes `directory` and its missing parents, as `mkdir -p` does (by hand: the C++ library's
+// file system support would bring its locales into every program that takes screenshots).
+// "" when it stands there as a directory, else why not.
+std::string MakeDirectories(const std::string& directory) {
+    for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+        const std::string part = directory.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return std::strerror(errno);
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    if (stat(directory.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return std::strerror(ENOTDIR);
+    return "";
+}
 
 // Kept apart from every C++ object: libpng reports errors by longjmp, which must not jump
 // over a destructor.
@@ -99,10 +116,8 @@ ScreenImage ScreenshotWriter::Picture(const Frame& frame) {
 
 bool ScreenshotWriter::Capture(const Frame& frame) {
     ++count_;
-    std::error_code error;
-    std::filesystem::create_directories(directory_, error);
-    if (error) {
-        problem_ = "cannot make the screenshot directory " + directory_ + ": " + error.message();
+    if (const std::string why = MakeDirectories(directory_); !why.empty()) {
+        problem_ = "cannot make the screenshot directory " + directory_ + ": " + why;
         return false;
     }
     char name[32];

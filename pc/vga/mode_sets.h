@@ -5,14 +5,11 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/colour_levels.h"
+
 namespace pc {
 
 enum class CardKind { Vga, Ega, Mcga };
-
-struct Rgb6 {  // DAC levels, 0 .. 63 each
-    uint8_t red = 0, green = 0, blue = 0;
-    friend bool operator==(const Rgb6&, const Rgb6&) = default;
-};
 
 struct ModeGeometry {
     int width = 0, height = 0;             // pixels; 0 in text mode

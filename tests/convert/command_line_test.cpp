@@ -90,46 +90,6 @@ TEST(ProgramArguments, HelpVersionAndAnythingElse) {
     EXPECT_EQ(other.out, "");
 }
 
-// Without arguments queldar is the interactive program. It runs the built-in displays itself
-// and hands a run with another display over to the interactive program installed beside it,
-// which gets its environment; when that program is missing, it says so.
-TEST(ProgramArguments, NoneRunTheBuiltInDisplaysAndHandTheOthersOver) {
-    TempDir programs, work;
-    fs::copy_file(test_support::BuiltProgram("QUELDAR_PROGRAM"), programs / "queldar");
-    const auto run = [&](const char* display) {
-        return test_support::RunProcess((programs / "queldar").string(), {}, work.str(),
-                                        {{"PC_DISPLAY", display},
-                                         {"PC_DRIVE_C", work.str()},
-                                         {"COMSPEC", ""},
-                                         {"DISPLAY", ""},
-                                         {"WAYLAND_DISPLAY", ""}},
-                                        "");
-    };
-    const char* const kEndOfKeys = "the keyboard input ended while the program waited for a key";
-
-    // No keys: without a screen, the program ends at its first key wait.
-    const auto scripted = run("none");
-    EXPECT_EQ(scripted.status, 2);
-    EXPECT_NE(scripted.err.find(kEndOfKeys), std::string::npos) << scripted.err;
-
-    const auto missing = run("window");
-    EXPECT_EQ(missing.status, 127);
-    EXPECT_NE(missing.err.find("queldar: cannot start the interactive program " +
-                               (programs / "queldar-interactive").string() +
-                               ": No such file or directory"),
-              std::string::npos)
-        << missing.err;
-
-    fs::copy_file(test_support::BuiltProgram("QUELDAR_INTERACTIVE"),
-                  programs / "queldar-interactive");
-    // The window display's own complaint: only the interactive program has that display.
-    const auto handed_over = run("window");
-    EXPECT_EQ(handed_over.status, 2);
-    EXPECT_NE(handed_over.err.find("PC_DISPLAY=window needs a graphical display"),
-              std::string::npos)
-        << handed_over.err;
-}
-
 TEST(PerFileErrors, NameTheFileAndTheReasonAndTheOthersAreConverted) {
     TempDir dir;
     WriteFile(dir / "good.mac", Sample("SHAPES.MAC"));

@@ -32,8 +32,8 @@ std::vector<uint8_t> TestPicture(macpaint::MacBinaryPrefix prefix) {
     return macpaint::MacPaintFile(bitmap, prefix);
 }
 
-const std::vector<std::string> kProgramFiles = {"command.com", "queldar", "queldar-interactive",
-                                                "zandokd.ovl", "zandokh.ovl"};
+const std::vector<std::string> kProgramFiles = {"command.com", "queldar", "zandokd.ovl",
+                                                "zandokh.ovl"};
 
 std::vector<std::string> With(std::vector<std::string> names, std::vector<std::string> more) {
     names.insert(names.end(), more.begin(), more.end());

@@ -39,7 +39,7 @@ struct ConvertFault {
     bool in_output_directory;  // only calls on the output directory's own path
     int status;                // the run's exit status
     const char* says;          // on standard error, or ""
-    // Every close fails, the dynamic loader's too: only a static program gets to its work.
+    // Every close of the program's own work fails (not the dynamic loader's).
     bool every_close = false;
 };
 
@@ -88,21 +88,27 @@ std::vector<std::string> KindOptions(Kind kind) {
 
 class ConvertUnderFault : public ::testing::TestWithParam<ConvertFault> {};
 
-// Whether a program names an interpreter (the dynamic loader) in its first bytes, as a
-// dynamically linked one does (the sanitizer build's).
-bool LinkedDynamically(const std::string& program) {
-    std::ifstream in(program, std::ios::binary);
-    std::string start(4096, '\0');
-    in.read(start.data(), static_cast<std::streamsize>(start.size()));
-    return start.find("ld-linux") != std::string::npos;
+// How many closes a program makes before its own work: the dynamic loader's, counted in a run
+// that does nothing else. Those must go through for the program to run at all.
+int ClosesBeforeWork(const std::string& program) {
+    TempDir logs;
+    test_support::RunProcess(
+        "/usr/bin/strace",
+        {"-qq", "-o", (logs / "log").string(), "-etrace=close", program, "--version"}, logs.str(),
+        {{"ASAN_OPTIONS", test_support::OptionsWithoutLeakCheck()}}, "",
+        test_support::PcSettings::Dropped);
+    const auto bytes = ReadFile(logs / "log");
+    const std::string log(bytes.begin(), bytes.end());
+    int closes = 0;
+    for (size_t at = log.find("close("); at != std::string::npos; at = log.find("close(", at + 1))
+        ++closes;
+    return closes;
 }
 
 TEST_P(ConvertUnderFault, LeavesOnlyWholeOutputsAndSaysWhatFailed) {
     if (!test_support::StraceWorks())
         GTEST_SKIP() << "strace is not installed or may not trace here";
     const ConvertFault& fault = GetParam();
-    if (fault.every_close && LinkedDynamically(test_support::BuiltProgram("QUELDAR_PROGRAM")))
-        GTEST_SKIP() << "the dynamic loader's own closes would fail first";
     TempDir in, out, reference;
     std::vector<std::string> inputs;
     for (int i = 0; i < kPictures; ++i) {
@@ -122,8 +128,15 @@ TEST_P(ConvertUnderFault, LeavesOnlyWholeOutputsAndSaysWhatFailed) {
     std::vector<std::string> arguments = {"-f", "-qq", "-o", "/dev/null"};
     if (fault.in_output_directory) arguments.push_back("-P" + out.str());
     arguments.push_back(std::string("-etrace=") + fault.calls);
+    // Where every close is to fail, the loader's own go through first (strace counts each
+    // thread's calls apart: the workers' and the naming thread's fail from their first on).
+    const std::string when =
+        fault.every_close
+            ? std::to_string(ClosesBeforeWork(test_support::BuiltProgram("QUELDAR_PROGRAM")) + 1) +
+                  "+"
+            : fault.when;
     arguments.push_back(std::string("-einject=") + fault.calls + ":" + fault.action +
-                        ":when=" + fault.when);
+                        ":when=" + when);
     arguments.insert(arguments.end(), {"--", test_support::BuiltProgram("QUELDAR_PROGRAM"),
                                        "convert", "-q", "-j", fault.jobs, "-o", out.str()});
     if (fault.force) arguments.push_back("--force");

@@ -1,6 +1,6 @@
 // The check that tells a whole code stream from a cut or damaged one: streams written out by
 // hand, and streams of the real encoder cut at many places.
-#include "converter/gif/code_stream_check.h"
+#include "converter/gif_coding/code_stream_check.h"
 
 #include <gtest/gtest.h>
 

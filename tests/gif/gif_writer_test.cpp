@@ -8,8 +8,9 @@
 
 #include <filesystem>
 
-#include "converter/gif/gif_header.h"
+#include "converter/gif_coding/gif_header.h"
 #include "converter/picture/palettes.h"
+#include "pc/colour_levels.h"
 #include "support/error_of.h"
 #include "support/headless_pc.h"
 #include "support/image_reading.h"
@@ -23,7 +24,7 @@ TEST(GifHeader, LevelsScaleToEightBitsRounded) {
     const std::pair<uint8_t, uint8_t> cases[] = {{0, 0},    {1, 4},    {11, 45},  {16, 65},
                                                  {21, 85},  {32, 130}, {42, 170}, {47, 190},
                                                  {53, 215}, {63, 255}};
-    for (const auto& [level, written] : cases) EXPECT_EQ(queldar::ScaleLevel(level), written);
+    for (const auto& [level, written] : cases) EXPECT_EQ(pc::DacLevelTo8Bit(level), written);
 }
 
 TEST(GifHeader, FieldsOfTheVgaView) {
@@ -65,9 +66,12 @@ protected:
     queldar::Environment& env() { return machine.env(); }
     void Save(int16_t width, int16_t height, int16_t disk_mode = 0,
               const std::string& name = "out.gif") {
-        queldar::SaveViewAsGif(env(), name, state.PaletteTable.segment, state.PaletteTable.offset,
-                               state.FileDataBuffer.segment, state.FileDataBuffer.offset, 640, 480,
-                               width, height, disk_mode);
+        queldar::SaveViewAsGif(
+            env(), {name,
+                    state.PaletteTable,
+                    state.FileDataBuffer,
+                    {640, 480, static_cast<uint16_t>(width), static_cast<uint16_t>(height)},
+                    disk_mode});
     }
     int ErrorOfSave(int16_t width, int16_t height) {
         return test_support::ErrorOf([&] { Save(width, height); });
@@ -231,7 +235,7 @@ TEST(SaveOnAFullDisk, TheWritersOwnShortWriteIsDiskFull) {
     env.console.SetTextView(6, 25);
     env.console.SetScreenMode(12);
     try {
-        queldar::SaveViewAsGif(env, "out.gif", 0x2966, 2, 0x1CB3, 2, 640, 480, 288, 360, 0);
+        queldar::SaveViewAsGif(env, {"out.gif", {0x2966, 2}, {0x1CB3, 2}, {640, 480, 288, 360}, 0});
         FAIL() << "the save went through on a full disk";
     } catch (const pc::NumberedError& error) {
         EXPECT_EQ(error.number(), 61);
@@ -251,7 +255,7 @@ TEST(SaveOnAFullDisk, AFullDiskUnderTheEncoderIsDiskFullAndItsNameIsRestored) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) env.pc.video.PutPixel(x, y, (x * 7 + y * 13) % 5);
     try {
-        queldar::SaveViewAsGif(env, "out.gif", 0x2966, 2, 0x1CB3, 2, 640, 480, 64, 64, 0);
+        queldar::SaveViewAsGif(env, {"out.gif", {0x2966, 2}, {0x1CB3, 2}, {640, 480, 64, 64}, 0});
         FAIL() << "the save went through on a full disk";
     } catch (const pc::NumberedError& error) {
         EXPECT_EQ(error.number(), 61);

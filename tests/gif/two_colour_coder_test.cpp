@@ -1,13 +1,13 @@
 // The whole page's coding: pictures of known pixels, framed as two-colour GIF files and read
 // back by giflib. Odd sizes reach the single steps at the end of a picture; dense noise fills
 // the table again and again, so that the clear codes and every width step are decoded.
-#include "converter/gif/two_colour_coder.h"
+#include "converter/gif_coding/two_colour_coder.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "converter/gif/gif_framing.h"
+#include "converter/gif_coding/gif_framing.h"
 #include "support/image_reading.h"
 #include "support/temp_dir.h"
 

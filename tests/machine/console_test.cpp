@@ -7,9 +7,9 @@
 
 #include "converter/machine/graphics.h"
 #include "converter/machine/program_services.h"
-#include "pc/display/headless/headless_display.h"
 #include "pc/pc.h"
 #include "support/error_of.h"
+#include "support/headless/headless_display.h"
 
 namespace queldar {
 namespace {

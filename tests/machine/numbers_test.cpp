@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "converter/machine/program_services.h"
 #include "pc/errors.h"
@@ -26,6 +28,28 @@ TEST(Rounding, FloorAndRemainder) {
     EXPECT_EQ(Remainder(-17, 16), -1);
     EXPECT_EQ(Remainder(17, -16), 1);
     EXPECT_EQ(Remainder(65535, 16), 15);
+}
+
+// The converter rounds without the maths library; the library's own rounding (to nearest,
+// halves to even, in the default mode) and floor are the judges, on quarters, on values a
+// hair either side of the halves, and on larger magnitudes.
+TEST(Rounding, AgreesWithTheMathsLibrary) {
+    std::vector<double> values;
+    for (int quarter = -4000; quarter <= 4000; ++quarter) {
+        const double value = quarter / 4.0;
+        values.insert(values.end(),
+                      {value, std::nextafter(value, -1e9), std::nextafter(value, 1e9)});
+    }
+    for (const double large : {2147483646.5, -2147483646.5, 1073741825.5, -123456789.5})
+        values.push_back(large);
+    for (const double value : values) {
+        if (std::fabs(std::nearbyint(value)) < 2147483647.0) {
+            EXPECT_EQ(RoundHalfEven(value), static_cast<int32_t>(std::nearbyint(value))) << value;
+        }
+        if (std::fabs(std::floor(value)) < 2147483647.0) {
+            EXPECT_EQ(Floor(value), static_cast<int32_t>(std::floor(value))) << value;
+        }
+    }
 }
 
 TEST(NumberText, BlankOrMinusThenDigits) {

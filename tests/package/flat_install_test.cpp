@@ -26,11 +26,9 @@ TEST(FlatInstall, LaysOutTheProgramDiskAndConvertsFromIt) {
     ASSERT_EQ(installed.status, 0) << installed.err;
 
     EXPECT_EQ(DirectoryNames(prefix.path()),
-              (std::vector<std::string>{"SAMPLES", "command.com", "queldar", "queldar-interactive",
-                                        "queldar-pictures.so", "queldar-window.so", "zandokd.ovl",
-                                        "zandokh.ovl"}));
-    for (const char* program :
-         {"command.com", "queldar", "queldar-interactive", "zandokd.ovl", "zandokh.ovl"})
+              (std::vector<std::string>{"SAMPLES", "command.com", "queldar", "queldar-pictures.so",
+                                        "queldar-window.so", "zandokd.ovl", "zandokh.ovl"}));
+    for (const char* program : {"command.com", "queldar", "zandokd.ovl", "zandokh.ovl"})
         EXPECT_EQ(access((prefix / program).c_str(), X_OK), 0) << program;
     const fs::path samples = fs::path(std::getenv("QUELDAR_SOURCE_DIR")) / "samples";
     std::vector<std::string> expected_samples = DirectoryNames(samples);

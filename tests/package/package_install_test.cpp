@@ -104,10 +104,10 @@ TEST_F(InstalledPackage, InstallsRunsForAUserAndPurgesClean) {
     ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
     const std::vector<std::string> files = Lines(Shell("dpkg -L queldar").out);
     for (const char* expected :
-         {"/usr/bin/queldar", "/usr/libexec/queldar/queldar-interactive",
-          "/usr/libexec/queldar/command.com", "/usr/libexec/queldar/zandokh.ovl",
-          "/usr/libexec/queldar/zandokd.ovl", "/usr/share/queldar/samples/RAMPS.MAC",
-          "/usr/share/doc/queldar/copyright", "/usr/share/doc/queldar/README.md"}) {
+         {"/usr/bin/queldar", "/usr/libexec/queldar/command.com",
+          "/usr/libexec/queldar/zandokh.ovl", "/usr/libexec/queldar/zandokd.ovl",
+          "/usr/share/queldar/samples/RAMPS.MAC", "/usr/share/doc/queldar/copyright",
+          "/usr/share/doc/queldar/README.md"}) {
         EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
     }
     // What other parts of the tree bring, once they are there.
@@ -137,9 +137,8 @@ TEST_F(InstalledPackage, InstallsRunsForAUserAndPurgesClean) {
     }
     // Stripped: no symbol table left in any program, the renamed ones included.
     for (const char* program :
-         {"/usr/bin/queldar", "/usr/libexec/queldar/queldar-interactive",
-          "/usr/libexec/queldar/command.com", "/usr/libexec/queldar/zandokh.ovl",
-          "/usr/libexec/queldar/zandokd.ovl"}) {
+         {"/usr/bin/queldar", "/usr/libexec/queldar/command.com",
+          "/usr/libexec/queldar/zandokh.ovl", "/usr/libexec/queldar/zandokd.ovl"}) {
         EXPECT_EQ(Shell(std::string("nm ") + program + " 2>&1 | grep -q 'no symbols'").status, 0)
             << program << " is not stripped";
     }

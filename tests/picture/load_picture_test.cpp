@@ -1,4 +1,4 @@
-#include "converter/picture/load_picture.h"
+#include "converter/view/load_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "converter/machine/program_services.h"
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/packbits.h"
 #include "pc/memory.h"
 
 namespace queldar::testing {

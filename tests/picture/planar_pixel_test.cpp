@@ -1,4 +1,4 @@
-#include "converter/picture/planar_pixel.h"
+#include "converter/view/planar_pixel.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "converter/picture/renderers.h"
+#include "converter/view/renderers.h"
 #include "pc/pc.h"
 #include "picture/picture_memory.h"
 

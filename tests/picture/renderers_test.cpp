@@ -1,4 +1,4 @@
-#include "converter/picture/renderers.h"
+#include "converter/view/renderers.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,9 @@ struct View {
     int all_white;  // colour of an all-white block
 };
 
-void PrintTo(const View& view, std::ostream* out) { *out << view.name << " view"; }
+void PrintTo(const View& view, std::ostream* out) {
+    *out << view.name << " view";
+}
 
 const View kViews[] = {
     {"VGA", 12, &kVgaMapping, DrawVgaView, 4},

@@ -73,10 +73,10 @@ TEST(ScreenshotTest, GraphicsModeGivesPixelValuesAndShownColours) {
     pc.video.PutPixel(0, 0, 5);
     pc.video.PutPixel(639, 479, 15);
     pc.video.PutPixel(100, 7, 2);
-    ScreenshotWriter writer((dir / "shots").string());  // made when missing
+    ScreenshotWriter writer((dir / "shots" / "deeper").string());  // made, parents too
     ASSERT_TRUE(writer.Capture(pc.TakeFrame(FramePixels::With))) << writer.problem();
 
-    const ReadPng png = Read(dir / "shots" / "screen-0001.png");
+    const ReadPng png = Read(dir / "shots" / "deeper" / "screen-0001.png");
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.width, 640);
     EXPECT_EQ(png.height, 480);
@@ -144,7 +144,8 @@ TEST(ScreenshotTest, APictureThatCannotBeWrittenIsSkippedWithAReason) {
     Pc pc;
     ScreenshotWriter writer((dir / "file" / "shots").string());  // under a regular file
     EXPECT_FALSE(writer.Capture(pc.TakeFrame(FramePixels::With)));
-    EXPECT_FALSE(writer.problem().empty());
+    EXPECT_EQ(writer.problem(), "cannot make the screenshot directory " +
+                                    (dir / "file" / "shots").string() + ": Not a directory");
     EXPECT_EQ(writer.count(), 1);
 }
 

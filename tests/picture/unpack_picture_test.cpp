@@ -1,9 +1,10 @@
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/packbits.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "converter/view/load_picture.h"
 #include "picture/picture_memory.h"
 #include "tools/macpaint/mono_bitmap.h"
 #include "tools/macpaint/packbits.h"

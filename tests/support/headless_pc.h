@@ -14,9 +14,9 @@
 
 #include "converter/flow/main_flow.h"
 #include "converter/machine/environment.h"
-#include "pc/display/headless/headless_display.h"
 #include "pc/dos/dos.h"
 #include "pc/pc.h"
+#include "support/headless/headless_display.h"
 #include "support/temp_dir.h"
 
 namespace test_support {

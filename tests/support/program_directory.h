@@ -1,7 +1,6 @@
 // A program directory laid out as the install lays it out, from the programs just built:
-// queldar, queldar-interactive (which queldar hands terminal and window runs to), zandokh.ovl,
-// zandokd.ovl and command.com in a directory of their own; with the display modules beside them
-// for the tests that show pictures or a window.
+// queldar, zandokh.ovl, zandokd.ovl and command.com in a directory of its own; with the display
+// modules beside them for the tests that show pictures or a window.
 #pragma once
 
 #include <filesystem>
@@ -19,12 +18,10 @@ class ProgramDirectory {
 public:
     explicit ProgramDirectory(DisplayModules modules = DisplayModules::Without) {
         namespace fs = std::filesystem;
-        const std::pair<const char*, const char*> programs[] = {
-            {"QUELDAR_PROGRAM", "queldar"},
-            {"QUELDAR_INTERACTIVE", "queldar-interactive"},
-            {"QUELDAR_ZANDOKH", "zandokh.ovl"},
-            {"QUELDAR_ZANDOKD", "zandokd.ovl"},
-            {"QUELDAR_COMMAND", "command.com"}};
+        const std::pair<const char*, const char*> programs[] = {{"QUELDAR_PROGRAM", "queldar"},
+                                                                {"QUELDAR_ZANDOKH", "zandokh.ovl"},
+                                                                {"QUELDAR_ZANDOKD", "zandokd.ovl"},
+                                                                {"QUELDAR_COMMAND", "command.com"}};
         for (const auto& [variable, name] : programs) {
             const std::string built = BuiltProgram(variable);
             if (built.empty()) throw std::runtime_error(std::string(variable) + " is not set");

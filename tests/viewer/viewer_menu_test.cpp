@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "converter/picture/palettes.h"
+#include "pc/vga/video_card.h"
 #include "support/headless_pc.h"
 
 namespace {
@@ -175,6 +176,24 @@ TEST(Palettes, EgaColourCodesAndRamps) {
     EXPECT_EQ(queldar::RampLevel(queldar::kThirteenGreyStep, 2), 10);
     EXPECT_EQ(queldar::RampLevel(queldar::kThirteenGreyStep, 10), 52);
     EXPECT_EQ(queldar::RampLevel(queldar::kThirteenGreyStep, 6), 32);
+    const int16_t thirteen[] = {0, 5, 10, 16, 21, 26, 32, 37, 42, 47, 52, 58, 63};
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(queldar::RampLevel(queldar::kThirteenGreyStep, i), thirteen[i]) << i;
+}
+
+// The colours a save writes above the ramp are the ones the PC's mode sets load.
+TEST(Palettes, DefaultDacLevelsAreWhatTheModeSetsLoad) {
+    for (int i = 0; i < 16; ++i) {
+        for (const auto view : {queldar::View::Vga, queldar::View::Mcga}) {
+            const pc::Rgb6 loaded = view == queldar::View::Mcga ? pc::VideoCard::TextColour(i)
+                                                                : pc::VideoCard::EgaColour(i);
+            const queldar::Levels levels = queldar::DefaultDacLevels(view, i);
+            EXPECT_EQ(pc::Rgb6(static_cast<uint8_t>(levels.red), static_cast<uint8_t>(levels.green),
+                               static_cast<uint8_t>(levels.blue)),
+                      loaded)
+                << "register " << i << (view == queldar::View::Mcga ? " in mode 13" : "");
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 // The large libraries of the displays are loaded only by the runs that use them, as the
-// dynamic loader itself reports (LD_DEBUG; a static queldar loads nothing), and a display that
-// cannot start says why.
-#include <elf.h>
+// dynamic loader itself reports (LD_DEBUG), and a display that cannot start says why.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
 #include <string>
 
 #include "support/program_directory.h"
@@ -26,33 +22,12 @@ bool Loaded(const std::string& loader_report, const std::string& library) {
            loader_report.find("/" + library) != std::string::npos;
 }
 
-// Whether the program file asks for the dynamic loader (it has a PT_INTERP header).
-bool IsDynamicallyLinked(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    Elf64_Ehdr header{};
-    in.read(reinterpret_cast<char*>(&header), sizeof header);
-    EXPECT_TRUE(in && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0) << path;
-    for (int i = 0; i < header.e_phnum; ++i) {
-        Elf64_Phdr segment{};
-        in.seekg(static_cast<std::streamoff>(header.e_phoff + i * sizeof segment));
-        in.read(reinterpret_cast<char*>(&segment), sizeof segment);
-        if (in && segment.p_type == PT_INTERP) return true;
-    }
-    return false;
-}
-
 TEST(DisplayModules, ScriptedRunsLoadNeitherThePictureEncoderNorTheWindow) {
     const ProgramDirectory program(DisplayModules::With);
     for (const char* display : {"scripted", "none"}) {
         const auto result = program.Run("", ReportLoads({{"PC_DISPLAY", display}}));
         EXPECT_EQ(result.status, 2) << display;  // the input ends at the first key wait
-        // A static queldar runs these displays itself and loads nothing at all; the sanitizer
-        // build's is dynamically linked, and the loader reports what it opens.
-        if (IsDynamicallyLinked((program / "queldar").string())) {
-            ASSERT_TRUE(Loaded(result.err, "libc.so.6")) << "no loader report: " << result.err;
-        } else {
-            EXPECT_FALSE(Loaded(result.err, "libc.so.6")) << display << " was handed over";
-        }
+        ASSERT_TRUE(Loaded(result.err, "libc.so.6")) << "no loader report: " << result.err;
         for (const char* library :
              {"libchafa", "libglib-2.0", "libSDL2", "queldar-pictures.so", "queldar-window.so"})
             EXPECT_FALSE(Loaded(result.err, library)) << display << " loaded " << library;

@@ -145,7 +145,7 @@ void QueldarInWindow::Start(WindowManager manager, const std::vector<std::string
         ASSERT_NO_FATAL_FAILURE(StartWindowManager());
     }
     Launch launch;
-    launch.arguments = {(program_ / "queldar").string()};
+    launch.arguments = {(program_ / program_file_).string()};
     launch.directory = program_.dir().str();
     launch.environment = server_->Environment();
     const std::vector<std::string> pc_settings = {

@@ -67,20 +67,22 @@ protected:
     std::optional<ScreenPicture> LatestScreen() const;
 
     test_support::ProgramDirectory program_{test_support::DisplayModules::With};
-    test_support::TempDir work_;  // the screenshots, the logs
+    test_support::TempDir work_;            // the screenshots, the logs
+    std::string program_file_ = "queldar";  // what Start runs in the program directory
+    std::string window_;                    // X window id, once Start has found it
+    // Runs an X tool on the test's server; its output (and errors) in `output`.
+    bool Tool(std::vector<std::string> arguments, std::string* output = nullptr);
 
 private:
     void StartWindowManager();
     int KeyWaits() const;
     void WaitForKeyWaits(int count, const std::string& key);
-    bool Tool(std::vector<std::string> arguments, std::string* output = nullptr);
     std::filesystem::path LastScreenshot() const;
 
     std::filesystem::path photographs_;
     std::unique_ptr<XServer> server_;
     std::unique_ptr<SpawnedProcess> queldar_;
     std::unique_ptr<SpawnedProcess> window_manager_;
-    std::string window_;  // X window id
     int keys_answered_ = 0;
     int photographs_taken_ = 0;
 };

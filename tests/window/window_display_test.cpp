@@ -168,6 +168,24 @@ TEST_F(QueldarInWindow, AGifSavedFromTheWindowIsTheOneAPipeSaves) {
         << from_window.size() << " bytes against " << from_pipe.size();
 }
 
+// Docks and task bars tie the window to its launcher by the class that the desktop file
+// names; the class is the program's own, not its file's name.
+TEST_F(QueldarInWindow, TheWindowsClassIsTheOneItsLauncherNames) {
+    const char* source = std::getenv("QUELDAR_SOURCE_DIR");
+    ASSERT_TRUE(source && *source);
+    const std::vector<uint8_t> desktop_file =
+        test_support::ReadFile(std::filesystem::path(source) / "data" / "queldar.desktop");
+    const std::string launcher(desktop_file.begin(), desktop_file.end());
+    EXPECT_NE(launcher.find("\nStartupWMClass=queldar\n"), std::string::npos) << launcher;
+
+    std::filesystem::copy_file(program_ / "queldar", program_ / "queldar-copy");
+    program_file_ = "queldar-copy";
+    ASSERT_NO_FATAL_FAILURE(Start());
+    std::string said;
+    ASSERT_TRUE(Tool({"xprop", "-id", window_, "WM_CLASS"}, &said)) << said;
+    EXPECT_NE(said.find("WM_CLASS(STRING) = \"queldar\", \"queldar\""), std::string::npos) << said;
+}
+
 TEST_F(QueldarInWindow, CtrlCEndsTheProgramAtOnceWithStatus130) {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(Type("xh"));

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "converter/picture/macpaint_data.h"
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/packbits.h"
 
 namespace queldar::web {
 namespace {

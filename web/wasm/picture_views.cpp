@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "converter/gif/gif_header.h"
+#include "converter/gif_coding/gif_header.h"
 #include "converter/picture/macpaint_data.h"
 #include "converter/picture/palettes.h"
 
@@ -25,8 +25,8 @@ Screen ViewScreen(const uint8_t* bitmap, View view, int ega_palette) {
     // Each view shows attribute a in the colour the save records for it: the grey views
     // program DAC registers 0 .. 12 and show attribute a through register a, and view E
     // points attributes 1 .. 4 at its palette's EGA colours.
-    const std::array<uint8_t, 48> levels = SavedPalette(view, ega_palette);
-    std::transform(levels.begin(), levels.end(), screen.colours.begin(), ScaleLevel);
+    const std::array<uint8_t, 48> table = GifColourTable(SavedPalette(view, ega_palette));
+    std::copy(table.begin(), table.end(), screen.colours.begin());
     screen.pixels.assign(size_t{screen.width} * screen.height, 0);
     const std::vector<uint8_t> drawn = ViewPixels(bitmap, mapping);
     for (int r = 0; r < mapping.screen_rows; ++r)

@@ -1,8 +1,11 @@
 #include "pc/display/factory/display_factory.h"
 
-#include <cstdlib>
+#include <unistd.h>
 
-#include "pc/display/factory/display_choice.h"
+#include <cstdlib>
+#include <string_view>
+
+#include "pc/display/scripted/scripted_display.h"
 #include "pc/display/shared/display_module.h"
 #include "pc/display/shared/module_display.h"
 #include "pc/display/terminal/terminal_display.h"
@@ -60,8 +63,12 @@ std::unique_ptr<Display> MakeWindowDisplay(std::string& problem) {
 }  // namespace
 
 std::unique_ptr<Display> MakeDisplayFromEnvironment(std::string& problem) {
-    const std::string name = ChosenDisplayName();
-    if (std::unique_ptr<Display> built_in = MakeBuiltInDisplay(name)) return built_in;
+    const char* setting = std::getenv("PC_DISPLAY");
+    std::string_view name = setting ? setting : "";
+    if (name.empty()) name = isatty(STDIN_FILENO) ? "terminal" : "scripted";
+
+    if (name == "scripted") return MakeScriptedDisplay(TranscriptMode::On);
+    if (name == "none") return MakeScriptedDisplay(TranscriptMode::Off);
     if (name == "window") return MakeWindowDisplay(problem);
     if (name == "terminal") {
         std::string why;
@@ -69,7 +76,8 @@ std::unique_ptr<Display> MakeDisplayFromEnvironment(std::string& problem) {
         if (!display) problem = "the terminal display cannot start: " + why;
         return display;
     }
-    problem = "PC_DISPLAY=" + name + " is not a display; use terminal, scripted, window or none";
+    problem = "PC_DISPLAY=" + std::string(name) +
+              " is not a display; use terminal, scripted, window or none";
     return nullptr;
 }
 

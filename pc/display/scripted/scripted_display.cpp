@@ -29,6 +29,7 @@ void WriteAll(int fd, std::string_view bytes) {
 
 std::string ScreenTranscript(const Frame& frame) {
     std::string text;
+    text.reserve(Frame::kRows * (Frame::kColumns + 1) + 16);
     for (int i = 0; i < frame.beeps; ++i) text += "[beep]\n";
     if (frame.graphics()) {
         const ModeGeometry mode = frame.geometry;

@@ -39,8 +39,15 @@ std::string TextRowAsUtf8(const Frame& frame, int row) {
     };
     while (end > 0 && trailing_blank(end - 1)) --end;
     std::string text;
-    for (int column = 0; column < end; ++column)
-        text += Cp437AsUtf8(frame.cell(row, column).character);
+    text.reserve(static_cast<size_t>(end) * 3);  // no character takes more than three bytes
+    for (int column = 0; column < end; ++column) {
+        const uint8_t code = frame.cell(row, column).character;
+        if (code >= 0x20 && code < 0x7F) {
+            text.push_back(static_cast<char>(code));  // ASCII is itself in code page 437
+        } else {
+            AppendUtf8(text, code == 0 ? U' ' : Cp437ToUnicode(code));
+        }
+    }
     return text;
 }
 

@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kBreakStatus = 130;  // 128 + SIGINT, as the terminal display ends on Ctrl-C
 constexpr const char* kTitle = "QUELDAR";
+// The window's class (X11) and application id (Wayland): what docks and task bars match with
+// the launcher's StartupWMClass in queldar.desktop, whatever the program file is called.
+constexpr const char* kWindowClass = "queldar";
 
 PixelSize UsableDesktop(SDL_Window* window) {
     SDL_Rect usable{0, 0, 0, 0};
@@ -23,6 +26,11 @@ PixelSize UsableDesktop(SDL_Window* window) {
 std::unique_ptr<WindowDisplay> WindowDisplay::Open(std::string& problem) {
     // The PC's own keys and the window's: Ctrl-C is a key here, not a signal for SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL 2 takes the class from these variables when its video starts (its app-name hint
+    // names the program to the sound server only); a class the user set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, kTitle);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char* x_display = std::getenv("DISPLAY");
         problem = std::string("SDL cannot open a window") +

@@ -10,10 +10,11 @@ namespace queldar {
 constexpr int kGifHeaderBytes = 72;
 constexpr int kBlockDataBytes = 255;
 
-// A 6-bit DAC level as an 8-bit colour table level: 255 x level / 63, rounded.
-uint8_t ScaleLevel(uint8_t level);
+// The 16 colours as the GIF's colour table holds them: `palette`'s red, green and blue levels
+// 0 .. 63 as 8-bit levels. A view's picture written in other forms keeps these colours.
+std::array<uint8_t, 48> GifColourTable(const std::array<uint8_t, 48>& palette);
 
-// palette: colours 0 .. 15 as red, green, blue levels 0 .. 63.
+// palette: colours 0 .. 15 as red, green, blue levels 0 .. 63, as GifColourTable writes them.
 std::array<uint8_t, kGifHeaderBytes> BuildGifHeader(const std::array<uint8_t, 48>& palette,
                                                     uint16_t screen_width, uint16_t screen_height,
                                                     uint16_t picture_width,

@@ -1,4 +1,4 @@
-#include "converter/cli/in_memory_coder.h"
+#include "converter/gif_coding/in_memory_coder.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,7 +8,7 @@
 #include "encoder/lzw_encoder.h"
 #include "pc/dos_memory.h"
 
-namespace queldar::cli {
+namespace queldar {
 namespace {
 
 class VectorSink : public encoder::ByteSink {
@@ -40,4 +40,4 @@ std::vector<uint8_t> InMemoryCoder::Encode(encoder::ByteSource& source, size_t c
     return stream;
 }
 
-}  // namespace queldar::cli
+}  // namespace queldar

@@ -1,4 +1,4 @@
-#include "converter/gif/code_stream_check.h"
+#include "converter/gif_coding/code_stream_check.h"
 
 namespace queldar {
 namespace {

@@ -1,5 +1,6 @@
-// A whole GIF file in memory around a code stream: the header, the stream in sub-blocks of
-// 255 bytes (the last one shorter), the block terminator and the trailer.
+// The GIF file around a code stream: the stream in data sub-blocks of 255 bytes (the last one
+// shorter), then the block terminator and the trailer. The interactive save writes it a block at
+// a time; the command line frames a whole file in memory.
 #pragma once
 
 #include <array>
@@ -14,6 +15,10 @@ constexpr std::array<uint8_t, 4> kSavedGifTail = {0x00, 0x3B, 0x00, 0x00};
 // The plain ending: terminator and trailer.
 constexpr std::array<uint8_t, 2> kPlainGifTail = {0x00, 0x3B};
 
+// One data sub-block: its count byte, then `data` (1 .. 255 bytes of the stream).
+void AppendDataBlock(std::vector<uint8_t>& gif, std::span<const uint8_t> data);
+
+// The header, the whole stream in sub-blocks, and the tail.
 std::vector<uint8_t> FrameGif(std::span<const uint8_t> header, std::span<const uint8_t> stream,
                               std::span<const uint8_t> tail);
 

@@ -1,8 +1,8 @@
-#include "converter/picture/memory_image_export.h"
+#include "converter/view/memory_image_export.h"
 
 #include "converter/machine/environment.h"
-#include "converter/picture/palettes.h"
 #include "converter/state.h"
+#include "converter/view/palette_programming.h"
 
 namespace queldar {
 namespace {
@@ -15,7 +15,7 @@ constexpr uint16_t kPaletteBytes = 768;   // 256 colours of red, green, blue
 
 void ExportMemoryImages(Environment& env, ConverterState& state) {
     env.files.SaveMemoryImage(state.BldName + ".bld", kVideoSegment, 0, kScreenBytes);
-    CapturePalette(env, state);
+    CapturePalette(env.routines, env.pc.memory, state);
     env.files.SaveMemoryImage(state.BldName + ".plt",
                               static_cast<uint16_t>(state.PaletteTable.segment),
                               static_cast<uint16_t>(state.PaletteTable.offset), kPaletteBytes);

@@ -1,7 +1,7 @@
-#include "converter/picture/renderers.h"
+#include "converter/view/renderers.h"
 
-#include "converter/picture/planar_pixel.h"
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/packbits.h"
+#include "converter/view/planar_pixel.h"
 #include "pc/pc.h"
 
 namespace queldar {

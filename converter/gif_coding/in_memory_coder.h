@@ -10,7 +10,7 @@ class ByteSource;
 class CodeTable;
 }  // namespace encoder
 
-namespace queldar::cli {
+namespace queldar {
 
 // One per thread: it keeps its code table from one picture to the next.
 class InMemoryCoder {
@@ -31,4 +31,4 @@ private:
     std::unique_ptr<encoder::CodeTable> table_;
 };
 
-}  // namespace queldar::cli
+}  // namespace queldar

@@ -48,8 +48,6 @@ private:
     };
 
     void Reset();
-    // Makes `code` the string `parent` followed by `pixel`.
-    void AddString(uint16_t parent, uint32_t pixel, uint16_t code);
 
     std::unique_ptr<Tables> tables_;  // made for the first picture: a run of views has none
 };

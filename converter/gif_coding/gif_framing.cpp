@@ -1,9 +1,9 @@
-#include "converter/gif/gif_framing.h"
+#include "converter/gif_coding/gif_framing.h"
 
 #include <algorithm>
 
-#include "converter/gif/gif_header.h"
-#include "converter/gif/two_colour_coder.h"
+#include "converter/gif_coding/gif_header.h"
+#include "converter/gif_coding/two_colour_coder.h"
 
 namespace queldar {
 namespace {
@@ -18,17 +18,19 @@ void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
 
 }  // namespace
 
+void AppendDataBlock(std::vector<uint8_t>& gif, std::span<const uint8_t> data) {
+    gif.push_back(static_cast<uint8_t>(data.size()));
+    gif.insert(gif.end(), data.begin(), data.end());
+}
+
 std::vector<uint8_t> FrameGif(std::span<const uint8_t> header, std::span<const uint8_t> stream,
                               std::span<const uint8_t> tail) {
     std::vector<uint8_t> gif;
     gif.reserve(header.size() + stream.size() + stream.size() / kBlockDataBytes + 1 + tail.size());
     gif.insert(gif.end(), header.begin(), header.end());
-    for (size_t at = 0; at < stream.size(); at += kBlockDataBytes) {
-        const size_t count = std::min<size_t>(kBlockDataBytes, stream.size() - at);
-        gif.push_back(static_cast<uint8_t>(count));
-        gif.insert(gif.end(), stream.begin() + static_cast<ptrdiff_t>(at),
-                   stream.begin() + static_cast<ptrdiff_t>(at + count));
-    }
+    for (size_t at = 0; at < stream.size(); at += kBlockDataBytes)
+        AppendDataBlock(gif,
+                        stream.subspan(at, std::min<size_t>(kBlockDataBytes, stream.size() - at)));
     gif.insert(gif.end(), tail.begin(), tail.end());
     return gif;
 }

@@ -1,4 +1,4 @@
-#include "pc/display/headless/headless_display.h"
+#include "support/headless/headless_display.h"
 
 #include "pc/pc.h"
 

@@ -1,4 +1,4 @@
-#include "converter/gif/two_colour_coder.h"
+#include "converter/gif_coding/two_colour_coder.h"
 
 #include <algorithm>
 #include <array>
@@ -76,26 +76,18 @@ TwoColourCoder::~TwoColourCoder() = default;
 void TwoColourCoder::Reset() {
     if (!tables_) tables_ = std::make_unique<Tables>();
     Tables& tables = *tables_;
+    uint16_t* const children = tables.children.data();
+    uint16_t* const quads = tables.quads.data();
+    const Lineage* const lineage = tables.lineage.data();
     // Each string holds one entry of each table: where its parent leads to it, and where its
     // fourth string up does. Clearing those is cheaper than clearing the tables.
     for (uint32_t code = kFirstFreeCode; code < tables.used_codes; ++code) {
-        const Lineage& own = tables.lineage[code];
-        tables.children[2 * own.up1 + (own.last_four & 1)] = 0;
-        const uint16_t fourth_up = tables.lineage[own.up1].up3;
-        if (fourth_up != kNoString) tables.quads[16 * fourth_up + own.last_four] = 0;
+        const Lineage& own = lineage[code];
+        children[2 * own.up1 + (own.last_four & 1)] = 0;
+        const uint16_t fourth_up = lineage[own.up1].up3;
+        if (fourth_up != kNoString) quads[16 * fourth_up + own.last_four] = 0;
     }
     tables.used_codes = kFirstFreeCode;
-}
-
-void TwoColourCoder::AddString(uint16_t parent, uint32_t pixel, uint16_t code) {
-    Tables& tables = *tables_;
-    tables.children[2 * parent + pixel] = code;
-    const Lineage above = tables.lineage[parent];
-    const auto last_four = static_cast<uint8_t>(((above.last_four << 1) | pixel) & 15);
-    tables.lineage[code] = {parent, above.up1, above.up2, last_four};
-    // The parent's third string up is the new string's fourth: it is that one and four pixels.
-    if (above.up3 != kNoString) tables.quads[16 * above.up3 + last_four] = code;
-    tables.used_codes = static_cast<uint16_t>(code + 1);
 }
 
 std::vector<uint8_t> TwoColourCoder::Code(std::span<const uint8_t> packed, size_t pixels) {
@@ -115,14 +107,26 @@ std::vector<uint8_t> TwoColourCoder::Code(std::span<const uint8_t> packed, size_
     }
 
     const uint8_t* bytes = packed.data();
-    const uint16_t* children = tables_->children.data();
-    const uint16_t* quads = tables_->quads.data();
+    Tables& tables = *tables_;
+    uint16_t* const children = tables.children.data();
+    uint16_t* const quads = tables.quads.data();
+    Lineage* const lineage = tables.lineage.data();
+    // Makes `code` the string `parent` followed by `pixel`.
+    const auto add_string = [&](uint32_t parent, uint32_t pixel, uint32_t code) {
+        children[2 * parent + pixel] = static_cast<uint16_t>(code);
+        const Lineage above = lineage[parent];
+        const auto last_four = static_cast<uint8_t>(((above.last_four << 1) | pixel) & 15);
+        lineage[code] = {static_cast<uint16_t>(parent), above.up1, above.up2, last_four};
+        // The parent's third string up is the new string's fourth: that one and four pixels.
+        if (above.up3 != kNoString) quads[16 * above.up3 + last_four] = static_cast<uint16_t>(code);
+        tables.used_codes = static_cast<uint16_t>(code + 1);
+    };
     // `string` has no extension by `pixel`. The entry is made before the string's code goes
     // out and the width steps after it, where a decoder, one code behind, widens its own.
     const auto end_string = [&](uint32_t string, uint32_t pixel) {
         const uint32_t code = next_free_code;
         if (code < kEntries) {
-            AddString(static_cast<uint16_t>(string), pixel, static_cast<uint16_t>(code));
+            add_string(string, pixel, code);
             ++next_free_code;
         }
         packer.Put(string, width_bits);

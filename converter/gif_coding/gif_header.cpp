@@ -1,6 +1,8 @@
-#include "converter/gif/gif_header.h"
+#include "converter/gif_coding/gif_header.h"
 
-#include "converter/machine/numbers.h"
+#include <algorithm>
+
+#include "pc/colour_levels.h"
 
 namespace queldar {
 namespace {
@@ -17,8 +19,10 @@ void PutWord(std::array<uint8_t, kGifHeaderBytes>& header, int at, uint16_t valu
 
 }  // namespace
 
-uint8_t ScaleLevel(uint8_t level) {
-    return static_cast<uint8_t>(RoundHalfEven(255.0 * level / 63.0));
+std::array<uint8_t, 48> GifColourTable(const std::array<uint8_t, 48>& palette) {
+    std::array<uint8_t, 48> table{};
+    for (size_t i = 0; i < palette.size(); ++i) table[i] = pc::DacLevelTo8Bit(palette[i]);
+    return table;
 }
 
 std::array<uint8_t, kGifHeaderBytes> BuildGifHeader(const std::array<uint8_t, 48>& palette,
@@ -33,7 +37,8 @@ std::array<uint8_t, kGifHeaderBytes> BuildGifHeader(const std::array<uint8_t, 48
     header[10] = kScreenDescriptorFlags;
     header[11] = 0;  // background colour index
     header[12] = 0;  // no aspect ratio
-    for (int i = 0; i < 48; ++i) header[13 + i] = ScaleLevel(palette[i]);
+    const std::array<uint8_t, 48> table = GifColourTable(palette);
+    std::copy(table.begin(), table.end(), header.begin() + 13);
     header[61] = kImageSeparator;
     PutWord(header, 62, 0);  // left
     PutWord(header, 64, 0);  // top

@@ -1,12 +1,14 @@
-#include "converter/picture/load_picture.h"
+#include "converter/view/load_picture.h"
 
 #include <array>
+#include <vector>
 
 #include "converter/machine/environment.h"
 #include "converter/machine/error_numbers.h"
-#include "converter/picture/unpack_picture.h"
+#include "converter/picture/packbits.h"
 #include "converter/screen/text_screen.h"
 #include "converter/state.h"
+#include "pc/memory.h"
 
 namespace queldar {
 namespace {
@@ -20,27 +22,27 @@ std::string DosName(const std::string& name) {
     return name + '\0';
 }
 
-void ReadIntoBuffer(Environment& env, const ConverterState& state, int16_t handle, int32_t count) {
+void ReadIntoBuffer(DosRoutines& routines, const ConverterState& state, int16_t handle,
+                    int32_t count) {
     if (count <= 0) return;
-    env.routines.ReadFarBlock(handle, count, state.FileDataBuffer.segment,
-                              state.FileDataBuffer.offset);
+    routines.ReadFarBlock(handle, count, state.FileDataBuffer.segment, state.FileDataBuffer.offset);
 }
 
-void ClearBuffer(Environment& env, const ConverterState& state) {
+void ClearBuffer(pc::Memory& memory, const ConverterState& state) {
     const uint32_t start = LinearOf(state.FileDataBuffer);
-    env.pc.memory.FillLinear(start, 0, kWorkTableBytes);
+    memory.FillLinear(start, 0, kWorkTableBytes);
 }
 
 // Reads the header over the start of FileDataBuffer and returns its length: the first 128
 // bytes tell whether a MacBinary prefix stands before the MacPaint header.
-int32_t SkipHeader(Environment& env, const ConverterState& state, int16_t handle,
-                   uint32_t file_size) {
-    ReadIntoBuffer(env, state, handle, kMacBinaryPrefixBytes);
+int32_t SkipHeader(DosRoutines& routines, pc::Memory& memory, const ConverterState& state,
+                   int16_t handle, uint32_t file_size) {
+    ReadIntoBuffer(routines, state, handle, kMacBinaryPrefixBytes);
     std::array<uint8_t, kMacBinaryPrefixBytes> first{};
     const uint32_t start = LinearOf(state.FileDataBuffer);
-    for (int i = 0; i < kMacBinaryPrefixBytes; ++i) first[i] = env.pc.memory.ReadLinear(start + i);
+    for (int i = 0; i < kMacBinaryPrefixBytes; ++i) first[i] = memory.ReadLinear(start + i);
     const int32_t header = HeaderLength(first, file_size);
-    ReadIntoBuffer(env, state, handle, header - kMacBinaryPrefixBytes);
+    ReadIntoBuffer(routines, state, handle, header - kMacBinaryPrefixBytes);
     return header;
 }
 
@@ -77,15 +79,25 @@ void LoadPicture(Environment& env, ConverterState& state) {
     int16_t error = 0;
     env.routines.OpenHandle(name, kReadAccess, kCompatibleSharing, handle, error);
     if (error != 0) RaiseError(LoadFailure(error));
-    const int32_t header = SkipHeader(env, state, handle, file_size);
+    const int32_t header = SkipHeader(env.routines, env.pc.memory, state, handle, file_size);
     const int32_t count = LoadedDataBytes(file_size, header);
-    ClearBuffer(env, state);
-    ReadIntoBuffer(env, state, handle, count);
+    ClearBuffer(env.pc.memory, state);
+    ReadIntoBuffer(env.routines, state, handle, count);
     env.routines.CloseHandle(handle);
 
     state.Section = 100;
     PrintCentred(env.console, "Decoding ...", 12, kBrightWhite);
     UnpackPicture(env.pc.memory, state.FileDataBuffer, state.PictureBitmap);
+}
+
+void UnpackPicture(pc::Memory& memory, const FarAddress& source, const FarAddress& destination) {
+    std::vector<uint8_t> data(kWorkTableBytes);
+    const uint32_t from = LinearOf(source);
+    memory.ReadLinearBlock(from, data.data(), kWorkTableBytes);
+    std::vector<uint8_t> bitmap(kWorkTableBytes);
+    const UnpackedBytes unpacked = UnpackBits(data, bitmap.data());
+    const uint32_t to = LinearOf(destination);
+    memory.WriteLinearBlock(to, bitmap.data(), unpacked.bitmap);
 }
 
 }  // namespace queldar
