@@ -7,6 +7,7 @@
 #include <fstream>
 #include <tuple>
 
+#include "bench/container_timing.h"
 #include "bench/conversion_timing.h"
 #include "bench/convert_timing.h"
 #include "bench/drawing_timing.h"
@@ -510,6 +511,43 @@ void BenchRun::Durability() {
     for (const Series* series : {&figures.unsynced, &figures.grouped, &figures.each,
                                  &figures.unsynced_one, &figures.grouped_one, &figures.each_one})
         Count("outputs on the disk", series->problem);
+}
+
+void BenchRun::Containers() {
+    const ScratchDirectory work("containers");
+    std::fprintf(stderr, "queldar convert of a disk image ...\n");
+    ContainerFigures figures;
+    if (settings_.quick) {
+        figures.note = "left out: --quick";
+    } else {
+        // The floppy's pictures: the sample of that name (16 KB: forty fit on 800K).
+        figures = TimeContainers(settings_.programs, settings_.programs / "SAMPLES" / "SHAPES.MAC",
+                                 work.path(), kPeerRuns);
+    }
+    if (!figures.available) {
+        std::printf("queldar convert of a disk image: %s\n\n", figures.note.c_str());
+        return;
+    }
+    const std::string pictures = std::to_string(figures.pictures) + " pictures";
+    PrintSeriesHeader("queldar convert of an 800K HFS floppy image");
+    PrintSeriesRow(("queldar convert of the image, " + pictures).c_str(), figures.floppy);
+    PrintSeriesRow(("hcopy of each, then one queldar convert, " + pictures).c_str(),
+                   figures.hcopy_then_convert);
+    std::printf("\n");
+    summary_.push_back(
+        TimeRatioRow("convert of an 800K HFS image, " + pictures + ", vs hcopy of each + convert",
+                     figures.floppy, figures.hcopy_then_convert, "hcopy", 0.5));
+    SummaryRow floppy{"peak resident memory, convert of the 800K HFS image",
+                      Megabytes(static_cast<double>(figures.floppy_memory.peak_resident_kb)), "-"};
+    floppy.problem = figures.floppy_memory.problem;
+    summary_.push_back(floppy);
+    SummaryRow cd_rom{"peak resident memory, convert of a 650 MB raw HFS image",
+                      Megabytes(static_cast<double>(figures.cd_rom_memory.peak_resident_kb)), "-"};
+    cd_rom.problem = figures.cd_rom_memory.problem;
+    summary_.push_back(cd_rom);
+    for (const Series* series : {&figures.floppy, &figures.hcopy_then_convert,
+                                 &figures.floppy_memory, &figures.cd_rom_memory})
+        Count("queldar convert of a disk image", series->problem);
 }
 
 }  // namespace bench

@@ -20,7 +20,8 @@ struct Settings {
     std::filesystem::path static_true;
     std::filesystem::path dynamic_true;
     std::string picture = "LINEART.MAC";
-    bool quick = false;  // without the 64 MB encodings, the full drive and the thousand pictures
+    bool quick = false;
+    bool containers_only = false;  // the rows of disk images alone
 };
 
 // The programs of an installed program directory.
@@ -44,6 +45,7 @@ public:
     void ConvertCommand(const Peers& peers);
     // What syncing outputs before they take their names costs.
     void Durability();
+    void Containers();
 
     const std::vector<SummaryRow>& summary() const { return summary_; }
     int failures() const { return failures_; }

@@ -34,6 +34,10 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             arguments.quick = true;
             continue;
         }
+        if (option == "--containers-only") {
+            arguments.containers_only = true;
+            continue;
+        }
         if (i + 1 == argc) return false;
         const char* value = argv[++i];
         if (option == "--programs") {
@@ -100,7 +104,7 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, arguments)) {
         std::fprintf(stderr,
                      "usage: queldar_bench --programs DIR --giflib-encoder PATH --static-true PATH "
-                     "--dynamic-true PATH [--picture NAME.MAC] [--quick]\n"
+                     "--dynamic-true PATH [--picture NAME.MAC] [--quick] [--containers-only]\n"
                      "DIR is an installed program directory with SAMPLES.\n");
         return 2;
     }
@@ -127,6 +131,11 @@ int main(int argc, char** argv) {
 
         const bench::ScratchDirectory scratch("run");
         bench::BenchRun run(arguments, scratch.path());
+        if (arguments.containers_only) {
+            run.Containers();
+            bench::PrintSummary(run.summary());
+            return run.failures() == 0 ? 0 : 1;
+        }
         run.Encoder(tile);
         run.Conversions(scratch / "programs", peers);
         run.Starts(scratch / "programs");
@@ -138,6 +147,7 @@ int main(int argc, char** argv) {
             run.FullDrive();
         }
         run.ConvertCommand(peers);
+        run.Containers();
         if (arguments.quick) {
             std::printf("Outputs on the disk before their names: left out (--quick)\n\n");
         } else {

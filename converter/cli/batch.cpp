@@ -10,12 +10,16 @@
 #include <memory>
 #include <thread>
 
+#include "converter/cli/container_conversion.h"
 #include "converter/cli/input_file.h"
 #include "converter/cli/interrupt_cleanup.h"
+#include "converter/cli/mac_dates.h"
 #include "converter/cli/naming_group.h"
+#include "converter/cli/opened_input.h"
 #include "converter/cli/output_conflicts.h"
 #include "converter/cli/output_file.h"
 #include "converter/cli/reporter.h"
+#include "converter/containers/sniff.h"
 
 namespace queldar::cli {
 namespace {
@@ -27,8 +31,8 @@ constexpr long kFewestWaiting = 8, kMostWaiting = 512;
 
 // Writes the outputs and hands them to the naming group, which names and counts them; false
 // when a failure is reported here (and left to the caller to count).
-bool WriteOutputs(const PlannedOutputs& plan, const ConvertedPicture& picture, NamingGroup& naming,
-                  Reporter& reporter) {
+bool WriteOutputs(const PlannedOutputs& plan, const ConvertedPicture& picture,
+                  const containers::Member* dated, NamingGroup& naming, Reporter& reporter) {
     if (plan.to_standard_output) {
         const std::string problem = WriteAll(STDOUT_FILENO, picture.outputs.front().bytes);
         if (!problem.empty()) {
@@ -46,6 +50,7 @@ bool WriteOutputs(const PlannedOutputs& plan, const ConvertedPicture& picture, N
             reporter.Problem(plan.paths[i], problem);
             return false;
         }
+        if (dated) written.back()->SetModificationTime(ModificationTime(*dated));
     }
     naming.Add(std::move(written));
     return true;
@@ -57,14 +62,24 @@ std::string OutputProblem(const std::string& path, bool force) {
     return ReplaceProblem(path);
 }
 
-bool ConvertOne(const ConvertOptions& options, const std::string& input, const PlannedOutputs& plan,
-                PictureCoders& coders, NamingGroup& naming, Reporter& reporter) {
+// Refuses a taken name before the conversion; false when it did.
+bool OutputsFree(const ConvertOptions& options, const PlannedOutputs& plan, Reporter& reporter) {
     for (const std::string& path : plan.paths) {
         if (const std::string problem = OutputProblem(path, options.force); !problem.empty()) {
             reporter.Problem(path, problem);
             return false;
         }
     }
+    return true;
+}
+
+// False when a failure is reported here (and left to the caller to count); true when the
+// outputs are handed to the naming group, which counts them. `dated`: the member whose
+// recorded date the outputs take.
+bool ConvertBareFile(const ConvertOptions& options, const std::string& input,
+                     const PlannedOutputs& plan, const containers::Member* dated,
+                     PictureCoders& coders, NamingGroup& naming, Reporter& reporter) {
+    if (!OutputsFree(options, plan, reporter)) return false;
     InputBytes bytes;
     if (const std::string problem = ReadInput(input, bytes); !problem.empty()) {
         reporter.Problem(InputName(input), problem);
@@ -78,7 +93,41 @@ bool ConvertOne(const ConvertOptions& options, const std::string& input, const P
         return false;
     }
     for (const std::string& warning : picture.warnings) reporter.Warning(InputName(input), warning);
-    return WriteOutputs(plan, picture, naming, reporter);
+    return WriteOutputs(plan, picture, dated, naming, reporter);
+}
+
+// One input: a file goes through the container readers, standard input and bare files as
+// before. Each input is counted once, a container of many files by its pictures.
+void ConvertOne(const ConvertOptions& options, const std::string& input, const PlannedOutputs& plan,
+                PictureCoders& coders, NamingGroup& naming, Reporter& reporter) {
+    const containers::Member* dated = nullptr;
+    OpenedInput opened;
+    if (input != "-") {
+        if (const std::string problem = OpenInput(input, opened, options.request.non_pictures);
+            !problem.empty()) {
+            reporter.Problem(InputName(input), problem);
+            reporter.FileDone(false);
+            return;
+        }
+        if (opened.opened.many_files) {
+            ConvertContainer(options, input, opened, coders, reporter);
+            return;
+        }
+        // A MacBinary picture is read as the picture layer reads one, with its mends of a
+        // damaged header; other wrappers are opened here.
+        const bool macbinary_picture =
+            opened.opened.kind == containers::FormatName(containers::Format::MacBinary);
+        if (opened.opened.container && !macbinary_picture) {
+            reporter.FileDone(
+                OutputsFree(options, plan, reporter) &&
+                ConvertWrappedPicture(options, input, opened, plan, coders, reporter));
+            return;
+        }
+        if (macbinary_picture && !plan.to_standard_output && !opened.opened.files.empty())
+            dated = &opened.opened.files.front().member;
+    }
+    if (!ConvertBareFile(options, input, plan, dated, coders, naming, reporter))
+        reporter.FileDone(false);
 }
 
 // The processors to spread `total` pictures over; asking costs a read of sysfs, which a single
@@ -141,9 +190,8 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
             if (!conflicts[i].reason.empty()) {
                 reporter.Problem(conflicts[i].name, conflicts[i].reason);
                 reporter.FileDone(false);
-            } else if (!ConvertOne(options, options.inputs[i], plans[i], coders, naming,
-                                   reporter)) {
-                reporter.FileDone(false);
+            } else {
+                ConvertOne(options, options.inputs[i], plans[i], coders, naming, reporter);
             }
         }
         if (--running == 0) {
@@ -173,7 +221,7 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
     }
     for (std::thread& worker : workers) worker.join();
     naming.Finish();
-    reporter.Finish(total > 1 && !options.quiet);
+    reporter.Finish((total > 1 || reporter.many()) && !options.quiet);
     return reporter.failed() > 0 ? 1 : 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "converter/cli/batch.h"
 #include "converter/cli/convert_options.h"
+#include "converter/cli/list_command.h"
 #include "converter/cli/output_plan.h"
 #include "converter/cli/usage.h"
 
@@ -63,6 +64,7 @@ int RunCommandLine(int argc, char** argv) {
         return 0;
     }
     if (first == "convert") return RunConvert(argc - 1, argv + 1);
+    if (first == "list") return RunList(argc - 1, argv + 1);
     return Usage("queldar: unknown argument \"" + first + "\"", "queldar --help");
 }
 

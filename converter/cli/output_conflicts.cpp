@@ -6,6 +6,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "converter/cli/opened_input.h"
+
 namespace queldar::cli {
 namespace {
 
@@ -31,10 +33,6 @@ bool IdentityOf(const std::string& path, FileIdentity& id) {
 }
 
 }  // namespace
-
-std::string InputName(const std::string& path) {
-    return path == "-" ? "standard input" : path;
-}
 
 std::vector<OutputConflict> FindOutputConflicts(const std::vector<std::string>& inputs,
                                                 const std::vector<PlannedOutputs>& plans) {

@@ -20,7 +20,4 @@ struct OutputConflict {
 std::vector<OutputConflict> FindOutputConflicts(const std::vector<std::string>& inputs,
                                                 const std::vector<PlannedOutputs>& plans);
 
-// How the command line names an input in its messages.
-std::string InputName(const std::string& path);
-
 }  // namespace queldar::cli

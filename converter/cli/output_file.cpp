@@ -133,6 +133,12 @@ std::string PendingOutput::SyncData() {
     return fdatasync(fd_) == 0 ? "" : ProblemOf(errno);
 }
 
+void PendingOutput::SetModificationTime(std::optional<time_t> time) {
+    if (fd_ < 0 || !time) return;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {*time, 0}};
+    futimens(fd_, times);
+}
+
 int PendingOutput::LinkUnnamed(const std::string& to) const {
     char own[40];
     std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd_);

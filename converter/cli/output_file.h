@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -31,6 +33,8 @@ public:
     std::string Write(std::span<const uint8_t> bytes);
     // The written data to the disk, this file's alone (fdatasync).
     std::string SyncData();
+    // After Write: the file's modification time, when there is one to give.
+    void SetModificationTime(std::optional<time_t> time);
     // Gives the written file its name. Without Replace::Yes a taken name is refused with
     // "exists (use --force)"; with it, a regular file or a link is replaced.
     std::string Name(Replace replace, KeepReplaced keep);

@@ -46,6 +46,14 @@ void Reporter::FileDone(bool converted) {
     ++(converted ? converted_ : failed_);
 }
 
+void Reporter::ContainerDone(int converted, int failed, int skipped) {
+    const std::lock_guard lock(mutex_);
+    converted_ += converted;
+    failed_ += failed;
+    skipped_ += skipped;
+    total_ += converted + failed - 1;
+}
+
 void Reporter::Tick() {
     const std::lock_guard lock(mutex_);
     if (!show_progress_ || std::chrono::steady_clock::now() - drawn_ < kRedrawEvery) return;
@@ -76,7 +84,8 @@ void Reporter::Finish(bool summary) {
     line_shown_ = false;
     if (summary)
         WriteError(std::to_string(converted_) + " converted, " + std::to_string(failed_) +
-                   " failed\n");
+                   " failed" + (skipped_ > 0 ? ", " + std::to_string(skipped_) + " skipped" : "") +
+                   "\n");
 }
 
 }  // namespace queldar::cli

@@ -16,23 +16,29 @@ public:
     void Problem(const std::string& name, const std::string& reason);
     void Warning(const std::string& name, const std::string& reason);
     void FileDone(bool converted);
+    // A container of many files done, in place of one FileDone: its pictures converted and
+    // failed, and the files inside that are no pictures.
+    void ContainerDone(int converted, int failed, int skipped);
     // Redraws the progress line when it is shown and due.
     void Tick();
     // Clears the progress line and prints the summary ("312 converted, 2 failed").
     void Finish(bool summary);
 
     int failed() const { return failed_; }
+    // Whether more than one picture was met (a summary then says what came of them).
+    bool many() const { return converted_ + failed_ + skipped_ > 1; }
 
 private:
     void Say(const std::string& line);
     void DrawProgress();
 
     std::mutex mutex_;
-    const int total_;
+    int total_;
     const bool show_progress_;
     bool line_shown_ = false;
     int converted_ = 0;
     int failed_ = 0;
+    int skipped_ = 0;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point drawn_{};
 };

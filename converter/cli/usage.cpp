@@ -7,6 +7,7 @@ const char* const kVersionText = "queldar " QUELDAR_VERSION "\n";
 const char* const kProgramUsage =
     "Usage: queldar\n"
     "       queldar convert [options] FILE...\n"
+    "       queldar list [--json] FILE...\n"
     "       queldar --help | --version\n"
     "\n"
     "Turns black-and-white MacPaint pictures into GIF files.\n"
@@ -27,17 +28,24 @@ const char* const kProgramUsage =
     "  PC_CONSOLE_FONTS          the console fonts (default /usr/share/consolefonts)\n"
     "  COMSPEC                   the command processor (default command.com beside queldar)\n"
     "\n"
-    "queldar convert converts pictures from the shell, without any screen:\n"
+    "queldar convert converts pictures from the shell, without any screen, and queldar list\n"
+    "shows what disk images, archives and Mac file wrappers hold:\n"
     "  queldar convert --help\n"
+    "  queldar list --help\n"
     "\n"
     "See queldar(1).\n";
 
 const char* const kConvertUsage =
     "Usage: queldar convert [options] FILE...\n"
     "\n"
-    "Converts MacPaint pictures (bare or MacBinary; - is standard input) into the files\n"
-    "the interactive converter saves, byte for byte, or into the whole page. A file that\n"
-    "is no picture is refused; a damaged picture is mended, with a warning for each mend.\n"
+    "Converts MacPaint pictures (- is standard input) into the files the interactive\n"
+    "converter saves, byte for byte, or into the whole page. A file that is no picture is\n"
+    "refused; a damaged picture is mended, with a warning for each mend. A picture may be\n"
+    "bare or in a MacBinary, BinHex or AppleSingle file (converted as one picture named\n"
+    "after it), or inside a disk image (DiskCopy 4.2 or raw; MFS or HFS, partitioned or\n"
+    "not), a zip or tar archive or a gzip, bzip2 or xz file: their pictures go in a folder\n"
+    "named after the container, with its folders inside. See queldar list for what a file\n"
+    "holds.\n"
     "\n"
     "  -v, --view V|X|E|E1..E9|M  the view to save (default V); E1..E9 is view E with\n"
     "                             that palette key pressed\n"
@@ -55,6 +63,24 @@ const char* const kConvertUsage =
     "      --help                 this text\n"
     "\n"
     "Exit status: 0 when every picture was converted, 1 when any failed, 2 for a wrong\n"
+    "command line.\n";
+
+const char* const kListUsage =
+    "Usage: queldar list [--json] FILE...\n"
+    "\n"
+    "Shows what each FILE holds, inside disk images (DiskCopy 4.2, raw, partitioned; MFS\n"
+    "and HFS volumes), archives (zip, tar; gzip, bzip2, xz) and Mac file wrappers\n"
+    "(MacBinary, BinHex, AppleSingle and AppleDouble), containers inside containers too,\n"
+    "and writes nothing. For each file inside: its path, Mac type and creator, data and\n"
+    "resource fork sizes, modification date, and whether it is a picture (or a damaged\n"
+    "one, or why not). Warnings and errors met on the way go to standard error.\n"
+    "\n"
+    "      --json  one JSON object per line: the files found (file, container, path, name,\n"
+    "              type, creator, data_bytes, resource_bytes, modified, verdict, reason),\n"
+    "              then the warnings and errors (file, path, warning or error)\n"
+    "      --help  this text\n"
+    "\n"
+    "Exit status: 0 when every FILE could be read whole, 1 otherwise, 2 for a wrong\n"
     "command line.\n";
 
 }  // namespace queldar::cli

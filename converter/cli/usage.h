@@ -6,5 +6,6 @@ namespace queldar::cli {
 extern const char* const kVersionText;
 extern const char* const kProgramUsage;
 extern const char* const kConvertUsage;
+extern const char* const kListUsage;
 
 }  // namespace queldar::cli

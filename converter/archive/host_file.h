@@ -1,0 +1,27 @@
+// Host files for the chain of container readers, read in place: a disk image is mapped, never
+// copied or unpacked to disk, so that only the blocks the readers touch are ever read. Standard
+// input, which cannot be mapped, is read into memory up to a limit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "converter/containers/member.h"
+
+namespace queldar::archive {
+
+// Words for a system error number, in the caller's own terms.
+using ErrorWords = std::function<std::string(int error_number)>;
+
+// Maps the regular file at `path` (standard input for "-", read up to `largest_bytes`).
+// Returns an empty text, or why not ("is a directory", or the error's words).
+std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
+                        containers::SharedBytes& bytes, const ErrorWords& words);
+
+// What an AppleDouble file `._NAME` beside `path` says of it (type, creator, Mac name, dates,
+// resource fork), where there is one that can be read.
+std::optional<containers::Member> AppleDoubleBeside(const std::string& path);
+
+}  // namespace queldar::archive

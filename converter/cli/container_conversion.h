@@ -1,0 +1,31 @@
+// Converting an input that the chain of container readers opened: one picture in wrappers
+// (MacBinary, BinHex, AppleSingle, a compressed file) to the outputs planned for the input, or
+// every picture of a container of many files (a disk image, an archive) into a folder named
+// after it, beside it or under --output, with the container's folders inside.
+#pragma once
+
+#include <string>
+
+#include "converter/cli/convert_options.h"
+#include "converter/cli/opened_input.h"
+#include "converter/cli/output_plan.h"
+#include "converter/cli/picture_conversion.h"
+#include "converter/cli/reporter.h"
+
+namespace queldar::cli {
+
+// Writes `outputs` to `paths` (each whole or not at all; the set whole or not at all); an empty
+// text on success, else "PATH: reason".
+std::string WriteOutputFiles(const std::vector<std::string>& paths,
+                             const std::vector<OutputBytes>& outputs, bool force);
+
+// The input's one picture, held in wrappers. Returns whether it was converted; reports why not.
+bool ConvertWrappedPicture(const ConvertOptions& options, const std::string& input,
+                           const OpenedInput& opened, const PlannedOutputs& plan,
+                           PictureCoders& coders, Reporter& reporter);
+
+// Every picture of a container of many files; reports each problem, and the counts once.
+void ConvertContainer(const ConvertOptions& options, const std::string& input,
+                      const OpenedInput& opened, PictureCoders& coders, Reporter& reporter);
+
+}  // namespace queldar::cli

@@ -1,0 +1,20 @@
+// The names of the outputs of the pictures inside a container of many files, below the folder
+// named after it: each part of a picture's path inside made a safe host name, and pictures whose
+// names would clash made unique (" (2)", " (3)", ...).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace queldar::cli {
+
+// A Mac name (UTF-8) as a host file name: "/" becomes ":" (as the Mac itself shows a colon in
+// a POSIX name), control codes "_", and "", "." and ".." are never names of their own.
+std::string SafeHostName(const std::string& name);
+
+// For each path inside (folders, then the picture's name), the path of its outputs relative to
+// the container's folder, without an extension: safe names, a picture's own extension (".mac",
+// ".pntg") dropped, and clashes within a folder made unique in the order given.
+std::vector<std::string> OutputStems(const std::vector<std::vector<std::string>>& paths);
+
+}  // namespace queldar::cli

@@ -1,0 +1,37 @@
+// An input of `queldar convert` or `queldar list` opened through the chain of container readers:
+// mapped in place, with libarchive's formats and the AppleDouble file beside it where there is
+// one, and each file found judged.
+#pragma once
+
+#include <string>
+
+#include "converter/containers/chain.h"
+#include "converter/picture/picture_reading.h"
+
+namespace queldar::cli {
+
+struct OpenedInput {
+    containers::SharedBytes bytes;  // the whole input, mapped
+    containers::Opened opened;
+};
+
+// The most bytes read from standard input, which cannot be mapped: as large as a disk image.
+constexpr uint64_t kLargestStandardInput = containers::kLargestMemberBytes;
+
+// Returns an empty text, or why the input cannot be opened at all ("is a directory").
+// `non_pictures` (--any) says whether a file whose container records no type is converted
+// whatever the picture check says of it.
+std::string OpenInput(const std::string& path, OpenedInput& input,
+                      NonPictures non_pictures = NonPictures::Refuse);
+
+// The picture check of the picture layer, as the chain asks it: a data fork, and whether its
+// container recorded the type PNTG.
+containers::PictureCheck ChainPictureCheck(NonPictures non_pictures);
+
+// The bytes of a data fork that the picture reading looks at.
+std::span<const uint8_t> ReadingBytes(std::span<const uint8_t> data_fork);
+
+// The name an input goes by in messages.
+std::string InputName(const std::string& path);
+
+}  // namespace queldar::cli

@@ -1,0 +1,103 @@
+// The one way in for every file that `queldar convert` and `queldar list` open: the file is
+// sniffed, a container is opened, its members are sniffed again (containers inside containers,
+// to a depth limit), and each file found is judged: a picture by its type PNTG where the
+// container records types, else by the picture check.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/containers/member.h"
+
+namespace queldar::containers {
+
+enum class VerdictKind {
+    Picture,
+    DamagedPicture,  // a picture that can be converted, with what is wrong with it
+    NotAPicture,     // skipped, with why
+    Unreadable,      // its container could not give its bytes, with why
+};
+
+struct Verdict {
+    VerdictKind kind = VerdictKind::NotAPicture;
+    std::string reason;
+};
+
+// Judges a data fork: `typed_as_picture` says the container records the type PNTG.
+using PictureCheck =
+    std::function<Verdict(std::span<const uint8_t> data_fork, bool typed_as_picture)>;
+
+// A kind of container a caller adds to the chain (the native build: zip, tar and compressed
+// files through libarchive). The chain never unpacks these itself.
+class ExtraFormat {
+public:
+    virtual ~ExtraFormat() = default;
+    // Its name ("a zip archive") when `head` starts such a file, else empty.
+    virtual std::string Sniff(std::span<const uint8_t> head, uint64_t size) const = 0;
+    // Its members, with their folders. A member that would unpack past `largest_member_bytes`
+    // is damaged; one that sniffs as no container and is larger than any picture is not
+    // unpacked (its `not_a_picture` says so). Throws ContainerError.
+    virtual Listing Open(const SharedBytes& file, uint64_t largest_member_bytes) const = 0;
+};
+
+// The most bytes a picture's data fork can have: the MacPaint header and the most that packing
+// can make of 720 rows of 72 bytes (73 each).
+constexpr uint64_t kLargestPictureBytes = 53072;
+
+constexpr int kDeepestNesting = 8;
+constexpr uint64_t kLargestMemberBytes = uint64_t{2} << 30;  // a disk image of 2 GiB
+
+struct ChainOptions {
+    PictureCheck check;                     // empty: a file of no recorded type is no picture
+    std::vector<const ExtraFormat*> extra;  // tried after the Mac formats
+    int deepest_nesting = kDeepestNesting;
+    uint64_t largest_member_bytes = kLargestMemberBytes;
+};
+
+// One file found in the file opened.
+struct FoundFile {
+    // Where it is inside the file opened: folders, then the name it is known by (UTF-8, as the
+    // containers have them; a wrapper's file is named after the wrapper, less its extension).
+    // Empty for the file opened itself, or the one file its wrappers hold.
+    std::vector<std::string> path;
+    Member member;  // its Mac record and forks
+    Verdict verdict;
+};
+
+// A warning or an error met on the way, with where it was met.
+struct ChainProblem {
+    std::vector<std::string> path;  // as FoundFile's; empty for the file opened itself
+    std::string message;
+    bool error = false;  // an error: something inside could not be read
+};
+
+struct Opened {
+    // What the file opened is ("an HFS volume inside a DiskCopy 4.2 image"), for listings.
+    std::string kind;
+    // Whether it is a container of many files (outputs go in a folder named after it), or one
+    // file, bare or in wrappers.
+    bool many_files = false;
+    bool container = false;  // whether any container was opened (false: a bare file)
+    bool failed = false;     // nothing could be read from it at all
+    std::vector<FoundFile> files;
+    std::vector<ChainProblem> problems;
+};
+
+// Opens `file`, named `file_name` on the host. `metadata`, where given, is what an AppleDouble
+// file beside it says of it.
+Opened OpenChain(const SharedBytes& file, std::string_view file_name, const ChainOptions& options,
+                 const std::optional<Member>& metadata = std::nullopt);
+
+// A container's name without the extensions that say what kind it is ("CW+ 800K.dc42" and
+// "pictures.tar.gz" lose them; "Vol. 2" keeps its own).
+std::string WithoutContainerExtensions(std::string_view name);
+
+// A Mac type as text: four characters where they are printable, else hexadecimal.
+std::string TypeText(uint32_t type);
+
+}  // namespace queldar::containers

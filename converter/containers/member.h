@@ -1,0 +1,73 @@
+// What a container holds: its members, each with the Macintosh's record of the file (name,
+// folders, type and creator, dates) and its two forks. A fork's bytes stay where the container
+// has them (in an image read in place, in a buffer a decoder filled) until someone asks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace queldar::containers {
+
+// Bytes and whatever keeps them alive: a mapping of the host file, a decoded buffer.
+struct SharedBytes {
+    std::span<const uint8_t> bytes;
+    std::shared_ptr<const void> keep;
+
+    // Bytes of a buffer of their own.
+    static SharedBytes Owning(std::vector<uint8_t> buffer);
+    SharedBytes Sub(uint64_t at, uint64_t length) const;  // checked by the caller
+};
+
+// A fork: pieces that, one after another, are its bytes (a fragmented file of a volume has one
+// piece per extent).
+struct Fork {
+    uint64_t size = 0;
+    std::vector<SharedBytes> pieces;
+
+    static Fork Whole(SharedBytes bytes);
+    // All of it in one span: the piece itself when there is one, else a copy of the pieces.
+    SharedBytes Joined() const;
+    // The first `count` bytes (fewer when the fork is shorter), for sniffing.
+    SharedBytes Head(uint64_t count) const;
+};
+
+// Mac dates count seconds from 1904-01-01 00:00, in the Mac's local time where a volume or a
+// Mac wrapper records them, in UTC where the container says so (AppleDouble 2, zip, tar).
+using MacDate = uint32_t;
+enum class DateZone { MacLocal, Utc };
+// Seconds from 1904 to 1970, and from 1904 to 2000.
+constexpr int64_t kMacDateOfUnixEpoch = 2082844800;
+constexpr int64_t kMacDateOf2000 = 3029529600;
+
+struct Member {
+    std::string name;                  // UTF-8
+    std::string mac_name;              // the Mac OS Roman bytes, where the container has them
+    std::vector<std::string> folders;  // UTF-8, outermost first
+    std::optional<uint32_t> type;      // where the container records it
+    std::optional<uint32_t> creator;
+    std::optional<MacDate> created;
+    std::optional<MacDate> modified;
+    DateZone date_zone = DateZone::MacLocal;
+    Fork data;
+    Fork resource;
+    // Why the forks could not be read whole ("its extents reach past the volume"); the forks
+    // are then empty. Empty when all is well.
+    std::string damage;
+    // Why it is no picture, where its container knows before any check ("larger than any
+    // picture"); its forks are then empty.
+    std::string not_a_picture;
+};
+
+// What opening a container gives.
+struct Listing {
+    std::vector<Member> members;
+    std::vector<std::string> warnings;  // damage that left the rest readable
+    // A compressed file rather than an archive: its one member takes its place, named after it.
+    bool holds_one_file = false;
+};
+
+}  // namespace queldar::containers

@@ -1,0 +1,96 @@
+#include "converter/containers/partition_map.h"
+
+#include <algorithm>
+
+#include "converter/containers/byte_reader.h"
+#include "converter/containers/mac_roman.h"
+
+namespace queldar::containers {
+namespace {
+
+constexpr uint16_t kDescriptorSignature = 0x4552;  // 'ER'
+constexpr uint16_t kEntrySignature = 0x504D;       // 'PM'
+constexpr uint64_t kDescriptorBlockSizeAt = 2;
+constexpr uint64_t kMapBlocksAt = 4;  // how many entries the map has
+constexpr uint64_t kStartAt = 8;      // in blocks of the map's spacing
+constexpr uint64_t kBlockCountAt = 12;
+constexpr uint64_t kNameAt = 16;
+constexpr uint64_t kTypeAt = 48;
+constexpr uint64_t kTextBytes = 32;
+constexpr uint32_t kMostEntries = 256;
+
+std::string Text(std::span<const uint8_t> field) {
+    const auto end = std::find(field.begin(), field.end(), uint8_t{0});
+    return std::string(field.begin(), end);
+}
+
+bool EntryAt(std::span<const uint8_t> bytes, uint64_t at) {
+    return bytes.size() >= at + 2 && Be16At(bytes, static_cast<size_t>(at)) == kEntrySignature;
+}
+
+// The spacing of the map's entries: 512, else the block size of the driver descriptor.
+uint64_t Spacing(std::span<const uint8_t> bytes) {
+    if (EntryAt(bytes, 512)) return 512;
+    if (bytes.size() >= 4 && Be16At(bytes, 0) == kDescriptorSignature) {
+        const uint64_t block = Be16At(bytes, kDescriptorBlockSizeAt);
+        if (block >= 512 && block <= 4096 && EntryAt(bytes, block)) return block;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool SniffPartitionMap(std::span<const uint8_t> head) {
+    if (head.size() < 514) return false;
+    const bool descriptor = Be16At(head, 0) == kDescriptorSignature;
+    // Without a descriptor, block 0 must be empty and the entry must count itself in its map.
+    if (!descriptor && !(Be16At(head, 0) == 0 && EntryAt(head, 512))) return false;
+    return Spacing(head) != 0;
+}
+
+PartitionMap ReadPartitionMap(const SharedBytes& image) {
+    const ByteReader reader(image.bytes, "the partition map");
+    const uint64_t spacing = Spacing(image.bytes);
+    if (spacing == 0) throw ContainerError("the disk has no partition map entry in block 1");
+    PartitionMap map;
+    const uint32_t entries = reader.Be32(spacing + kMapBlocksAt);
+    if (entries == 0 || entries > kMostEntries)
+        throw ContainerError("the partition map says it has " + std::to_string(entries) +
+                             " entries");
+    for (uint32_t i = 0; i < entries; ++i) {
+        const uint64_t at = spacing * (1 + uint64_t{i});
+        if (!reader.Has(at, 512) || Be16At(reader.Span(at, 2), 0) != kEntrySignature) {
+            map.warnings.push_back("the partition map ends at entry " + std::to_string(i + 1) +
+                                   " of " + std::to_string(entries));
+            break;
+        }
+        const auto entry = reader.Span(at, 512);
+        Partition partition;
+        partition.name = MacRomanToUtf8(Text(entry.subspan(kNameAt, kTextBytes)));
+        partition.type = Text(entry.subspan(kTypeAt, kTextBytes));
+        const uint64_t start = uint64_t{Be32At(entry, kStartAt)} * spacing;
+        const uint64_t length = uint64_t{Be32At(entry, kBlockCountAt)} * spacing;
+        if (!reader.Has(start, length)) {
+            // A partition past the end of a cut image keeps what the image has of it.
+            if (start < reader.size() && HoldsMacVolume(partition)) {
+                map.warnings.push_back("the partition \"" + partition.name +
+                                       "\" reaches past the end of the disk image");
+                partition.bytes = image.Sub(start, reader.size() - start);
+                map.partitions.push_back(std::move(partition));
+            } else if (HoldsMacVolume(partition)) {
+                map.warnings.push_back("the partition \"" + partition.name +
+                                       "\" lies past the end of the disk image");
+            }
+            continue;
+        }
+        partition.bytes = image.Sub(start, length);
+        map.partitions.push_back(std::move(partition));
+    }
+    return map;
+}
+
+bool HoldsMacVolume(const Partition& partition) {
+    return partition.type == "Apple_HFS" || partition.type == "Apple_MFS";
+}
+
+}  // namespace queldar::containers

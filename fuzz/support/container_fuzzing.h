@@ -1,0 +1,44 @@
+// What every container reader's fuzz target checks of what it read: each fork's pieces add up
+// to its size and lie wholly inside the input or a buffer the reader made, every byte of them
+// is read (so that AddressSanitizer sees any piece that is not there), and joining the pieces
+// gives as many bytes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "converter/containers/member.h"
+#include "fuzz/support/fuzz_check.h"
+
+namespace fuzz {
+
+inline void CheckFork(const queldar::containers::Fork& fork, std::span<const uint8_t> input) {
+    uint64_t total = 0;
+    unsigned sum = 0;
+    for (const auto& piece : fork.pieces) {
+        const bool in_input = piece.bytes.data() >= input.data() &&
+                              piece.bytes.data() + piece.bytes.size() <= input.data() + input.size();
+        FUZZ_CHECK(in_input || piece.keep != nullptr, "a piece lies outside the input and owns nothing");
+        for (const uint8_t byte : piece.bytes) sum += byte;
+        total += piece.bytes.size();
+    }
+    FUZZ_CHECK(total == fork.size, "the pieces do not add up to the fork's size");
+    FUZZ_CHECK(fork.Joined().bytes.size() == fork.size, "joining the pieces changes the size");
+    volatile unsigned keep = sum;
+    (void)keep;
+}
+
+inline void CheckListing(const queldar::containers::Listing& listing, std::span<const uint8_t> input) {
+    for (const auto& member : listing.members) {
+        CheckFork(member.data, input);
+        CheckFork(member.resource, input);
+        if (!member.damage.empty()) FUZZ_CHECK(member.data.size == 0, "a damaged file keeps its data fork");
+    }
+}
+
+// The input as bytes a reader may keep: a span of the input, kept by nothing.
+inline queldar::containers::SharedBytes Unowned(const uint8_t* data, size_t size) {
+    return {std::span<const uint8_t>(data, size), nullptr};
+}
+
+}  // namespace fuzz

@@ -1,0 +1,65 @@
+// Opening test material the way the command line does: a file's bytes through the chain.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "converter/containers/chain.h"
+#include "converter/containers/member.h"
+#include "support/temp_dir.h"
+
+namespace containers_test {
+
+inline queldar::containers::SharedBytes BytesOf(std::vector<uint8_t> bytes) {
+    return queldar::containers::SharedBytes::Owning(std::move(bytes));
+}
+
+inline queldar::containers::SharedBytes FileBytes(const std::filesystem::path& path) {
+    return BytesOf(test_support::ReadFile(path));
+}
+
+inline std::vector<uint8_t> Data(const queldar::containers::Fork& fork) {
+    const auto joined = fork.Joined();
+    return {joined.bytes.begin(), joined.bytes.end()};
+}
+
+// A path inside a container as one text, "Folder/Inner/Name".
+inline std::string PathText(const std::vector<std::string>& path) {
+    std::string text;
+    for (const std::string& part : path) text += (text.empty() ? "" : "/") + part;
+    return text;
+}
+
+inline const queldar::containers::FoundFile* FindFile(const queldar::containers::Opened& opened,
+                                                      const std::string& path) {
+    for (const auto& file : opened.files)
+        if (PathText(file.path) == path) return &file;
+    return nullptr;
+}
+
+inline std::string ProblemsText(const queldar::containers::Opened& opened) {
+    std::string text;
+    for (const auto& problem : opened.problems)
+        text += (problem.error ? "error: " : "warning: ") + PathText(problem.path) + ": " +
+                problem.message + "\n";
+    return text;
+}
+
+// A picture check for these tests alone: a MacPaint header starts with version 0, 2 or 3 in a
+// big-endian long. The real check lives with the pictures; the chain only asks it.
+inline queldar::containers::Verdict HeaderCheck(std::span<const uint8_t> data, bool typed) {
+    namespace qc = queldar::containers;
+    if (data.size() >= 512 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] <= 3)
+        return {qc::VerdictKind::Picture, typed ? "typed" : "by its header"};
+    return {qc::VerdictKind::NotAPicture, "no MacPaint header"};
+}
+
+// The pictures of the samples folder (LETTERS and RAMPS behind a MacBinary prefix).
+inline std::vector<uint8_t> Sample(const std::string& name) {
+    const char* source = std::getenv("QUELDAR_SOURCE_DIR");
+    return test_support::ReadFile(std::filesystem::path(source ? source : ".") / "samples" / name);
+}
+
+}  // namespace containers_test

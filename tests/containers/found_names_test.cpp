@@ -1,0 +1,38 @@
+#include "converter/cli/found_names.h"
+
+#include <gtest/gtest.h>
+
+namespace containers_test {
+namespace {
+
+using queldar::cli::OutputStems;
+using queldar::cli::SafeHostName;
+
+TEST(FoundNamesTest, MacNamesBecomeSafeHostNames) {
+    struct Case {
+        const char *mac, *host;
+    };
+    for (const Case& c : {Case{"Caf\u00E9/Art", "Caf\u00E9:Art"}, Case{"tab\there", "tab_here"},
+                          Case{"bell\x07\x7F", "bell__"}, Case{"", "_"}, Case{".", "_."},
+                          Case{"..", "_.."}, Case{"...", "..."}, Case{"-rf", "-rf"}})
+        EXPECT_EQ(SafeHostName(c.mac), c.host) << c.mac;
+}
+
+TEST(FoundNamesTest, ClashesWithinAFolderAreMadeUnique) {
+    const std::vector<std::string> stems = OutputStems({
+        {"Art", "Ramps"},
+        {"Art", "Ramps.mac"},   // its picture extension goes: the same name
+        {"Art", "RAMPS.PNTG"},  // another case is another name on the host
+        {"Art", "Ramps (2)"},   // taken already: the next number
+        {"Other", "Ramps"},     // another folder
+        {"Art", "a/b"},
+        {"Art", "a:b"},
+        {"..", "x"},
+    });
+    EXPECT_EQ(stems, (std::vector<std::string>{"Art/Ramps", "Art/Ramps (2)", "Art/RAMPS",
+                                               "Art/Ramps (2) (2)", "Other/Ramps", "Art/a:b",
+                                               "Art/a:b (2)", "_../x"}));
+}
+
+}  // namespace
+}  // namespace containers_test
