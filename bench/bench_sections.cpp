@@ -1,13 +1,17 @@
 #include "bench/bench_sections.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <tuple>
 
 #include "bench/container_timing.h"
 #include "bench/conversion_timing.h"
 #include "bench/convert_timing.h"
 #include "bench/drawing_timing.h"
+#include "bench/durability_timing.h"
 #include "bench/encoder_timing.h"
 #include "bench/reading_timing.h"
 #include "bench/scratch_directory.h"
@@ -425,9 +429,13 @@ void BenchRun::ConvertCommand(const Peers& peers) {
         PrintSeriesRow(("queldar convert -v V, " + name).c_str(), series);
     PrintSeriesRow("queldar convert --full", figures.full);
     PrintSeriesRow("macptopbm | pamtogif", figures.netpbm_full);
-    const std::string batch = std::to_string(figures.batch_pictures) + " pictures, -j " +
-                              std::to_string(figures.processors);
+    const std::string pictures = std::to_string(figures.batch_pictures) + " pictures";
+    const std::string jobs = std::to_string(figures.processors);
+    const std::string batch = pictures + ", -j " + jobs;
     PrintSeriesRow(("queldar convert -v V, " + batch).c_str(), figures.batch);
+    PrintSeriesRow(("queldar convert -v V, " + pictures + ", -j 1").c_str(), figures.batch_one_job);
+    PrintSeriesRow(("the netpbm pipeline, " + jobs + " at a time (xargs -P " + jobs + ")").c_str(),
+                   figures.netpbm_parallel);
     PrintSeriesRow("the netpbm pipeline, one picture after another", figures.netpbm_each);
     std::printf("\n");
     summary_.push_back(TimeRatioRow("queldar convert, one picture, view V, vs netpbm",
@@ -437,8 +445,23 @@ void BenchRun::ConvertCommand(const Peers& peers) {
                                         series, figures.view_v, "well-formed", kDamagedFactor));
     summary_.push_back(TimeRatioRow("queldar convert --full vs netpbm", figures.full,
                                     figures.netpbm_full, "netpbm", 0.3));
-    summary_.push_back(TimeRatioRow("queldar convert, " + batch + ", vs netpbm", figures.batch,
-                                    figures.netpbm_each, "netpbm", 0.1));  // ten times the rate
+    summary_.push_back(TimeRatioRow("queldar convert, " + batch + ", vs netpbm one by one",
+                                    figures.batch, figures.netpbm_each, "netpbm",
+                                    0.1));  // ten times the rate
+    // The fair peer: netpbm as many at a time; twelve times its rate.
+    summary_.push_back(TimeRatioRow("queldar convert, " + batch + ", vs netpbm -P " + jobs,
+                                    figures.batch, figures.netpbm_parallel, "netpbm", 1.0 / 12));
+    SummaryRow speed_up{"queldar convert, " + pictures + ", -j " + jobs + " vs -j 1",
+                        Milliseconds(figures.batch.median_seconds),
+                        Milliseconds(figures.batch_one_job.median_seconds)};
+    speed_up.ratio = figures.batch.median_seconds > 0
+                         ? figures.batch_one_job.median_seconds / figures.batch.median_seconds
+                         : 0;
+    speed_up.ratio_name = "x faster";
+    speed_up.goal = Goal::kAtLeast;
+    speed_up.goal_value = std::min(10.0, 0.66 * figures.processors);
+    speed_up.problem = FirstProblem(figures.batch, figures.batch_one_job);
+    summary_.push_back(speed_up);
     SummaryRow memory{"peak resident memory, queldar convert of one picture",
                       Megabytes(static_cast<double>(figures.view_v.peak_resident_kb)),
                       Megabytes(static_cast<double>(figures.netpbm_half.peak_resident_kb))};
@@ -451,10 +474,43 @@ void BenchRun::ConvertCommand(const Peers& peers) {
                             Megabytes(static_cast<double>(figures.netpbm_each.peak_resident_kb))};
     batch_memory.problem = figures.batch.problem;
     summary_.push_back(batch_memory);
-    for (const Series* series : {&figures.view_v, &figures.netpbm_half, &figures.full,
-                                 &figures.netpbm_full, &figures.batch, &figures.netpbm_each})
+    for (const Series* series :
+         {&figures.view_v, &figures.netpbm_half, &figures.full, &figures.netpbm_full,
+          &figures.batch, &figures.batch_one_job, &figures.netpbm_parallel, &figures.netpbm_each})
         Count("queldar convert", series->problem);
     for (const auto& [name, series] : figures.damaged) Count("queldar convert", series.problem);
+}
+
+void BenchRun::Durability() {
+    const ScratchDirectory work("durable");
+    std::fprintf(stderr, "outputs on the disk before their names ...\n");
+    const int processors = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    const DurabilityFigures figures = TimeDurability(work.path(), processors, kPeerRuns);
+    const std::string files = std::to_string(figures.files) + " files";
+    const std::string many = std::to_string(figures.writers) + " writers";
+    PrintSeriesHeader(
+        ("Outputs on the disk before their names: " + files + " of 3,962 bytes").c_str());
+    PrintSeriesRow((many + ", named unsynced").c_str(), figures.unsynced);
+    PrintSeriesRow((many + ", one syncfs a group").c_str(), figures.grouped);
+    PrintSeriesRow((many + ", fdatasync each").c_str(), figures.each);
+    PrintSeriesRow("1 writer, named unsynced", figures.unsynced_one);
+    PrintSeriesRow("1 writer, one syncfs a group", figures.grouped_one);
+    PrintSeriesRow("1 writer, fdatasync each", figures.each_one);
+    std::printf(
+        "Written as unnamed files, named by a thread of their own as queldar convert names a\n"
+        "batch. syncfs waits for whatever else on the file system is not yet on the disk too.\n\n");
+    for (const auto& [name, ours, peer] :
+         {std::tuple{"syncs of a group, " + files + ", " + many, &figures.grouped,
+                     &figures.unsynced},
+          std::tuple{"syncs of a group, " + files + ", 1 writer", &figures.grouped_one,
+                     &figures.unsynced_one}}) {
+        SummaryRow row = TimeRatioRow(name, *ours, *peer, "unsynced", 0);
+        row.goal = Goal::kNone;
+        summary_.push_back(row);
+    }
+    for (const Series* series : {&figures.unsynced, &figures.grouped, &figures.each,
+                                 &figures.unsynced_one, &figures.grouped_one, &figures.each_one})
+        Count("outputs on the disk", series->problem);
 }
 
 void BenchRun::Containers() {

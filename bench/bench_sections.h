@@ -43,6 +43,8 @@ public:
     void Reading();
     void FullDrive();
     void ConvertCommand(const Peers& peers);
+    // What syncing outputs before they take their names costs.
+    void Durability();
     void Containers();
 
     const std::vector<SummaryRow>& summary() const { return summary_; }

@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kBatchPictures = 1000;
+constexpr int kBatchRuns = 5;
 
 RunCheck GifCheck(const fs::path& gif, int width, int height) {
     const RunCheck ended = EndsWith(0, "queldar convert");
@@ -100,35 +101,75 @@ ConvertFigures TimeConvertCommand(const fs::path& programs, const Peers& peers,
     figures.full = series[0];
     figures.netpbm_full = series[1];
 
-    // A thousand copies of the picture under names of their own, converted beside themselves.
+    // A thousand copies of the picture under names of their own, each run's outputs into a
+    // directory of their own: on every processor, on one, and netpbm's pipeline once per
+    // picture on every processor (xargs -P) and one picture after another.
     const fs::path batch = work / "batch";
     fs::create_directories(batch);
-    std::vector<std::string> arguments = {"convert", "-v", "V", "--force", "-q"};
     figures.processors = Processors();
-    arguments.insert(arguments.end(), {"-j", std::to_string(figures.processors)});
     std::vector<fs::path> pictures;
+    std::vector<std::string> names;
     for (int i = 0; i < kBatchPictures; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "P%04d.MAC", i);
         fs::copy_file(picture, batch / name, fs::copy_options::overwrite_existing);
         pictures.push_back(batch / name);
-        arguments.push_back(name);
+        names.push_back(name);
     }
     figures.batch_pictures = kBatchPictures;
-    const RunCheck ended = EndsWith(0, "queldar convert");
-    const TimedCase batch_call = {
-        [&] { return RunTimed(queldar, arguments, batch, {}); },
-        [&](const TimedRun& run) -> std::string {
-            if (std::string problem = ended(run); !problem.empty()) return problem;
-            if (GifFilesIn(batch) < kBatchPictures)
-                return "fewer GIF files than pictures beside the pictures";
-            return "";
-        }};
-    series = TimeSideBySide({batch_call, NetpbmEach(peers, pictures, work)}, 1);
+    int outputs_made = 0;
+    const auto fresh_outputs = [&] {
+        const fs::path out = work / ("out" + std::to_string(outputs_made++));
+        fs::create_directories(out);
+        return out;
+    };
+    fs::path last_out;
+    const auto batch_call = [&](int jobs) -> TimedCase {
+        return {[&, jobs] {
+                    last_out = fresh_outputs();
+                    std::vector<std::string> arguments = {
+                        "convert",        "-v", "V", "-q", "-j", std::to_string(jobs), "-o",
+                        last_out.string()};
+                    arguments.insert(arguments.end(), names.begin(), names.end());
+                    return RunTimed(queldar, arguments, batch, {});
+                },
+                [&](const TimedRun& run) -> std::string {
+                    if (std::string problem = EndsWith(0, "queldar convert")(run); !problem.empty())
+                        return problem;
+                    if (GifFilesIn(last_out) < kBatchPictures)
+                        return "fewer GIF files than pictures";
+                    return "";
+                }};
+    };
+    const auto netpbm_parallel = [&]() -> TimedCase {
+        return {[&] {
+                    last_out = fresh_outputs();
+                    return RunTimed(
+                        "/bin/sh",
+                        {"-c", NetpbmParallelScript(peers, figures.processors, last_out)}, batch,
+                        {});
+                },
+                [&](const TimedRun& run) -> std::string {
+                    if (std::string problem = EndsWith(0, "xargs -P")(run); !problem.empty())
+                        return problem;
+                    if (GifFilesIn(last_out) < kBatchPictures)
+                        return "fewer GIF files than pictures";
+                    std::string problem;
+                    if (!GifDecodesWithSize(last_out / "P0000.MAC.gif", 288, 360, problem))
+                        return "netpbm's GIF: " + problem;
+                    return "";
+                }};
+    };
+    series = TimeSideBySide({batch_call(figures.processors), batch_call(1), netpbm_parallel()},
+                            kBatchRuns);
     figures.batch = series[0];
-    figures.netpbm_each = series[1];
+    figures.batch_one_job = series[1];
+    figures.netpbm_parallel = series[2];
+    figures.netpbm_each = TimeSideBySide({NetpbmEach(peers, pictures, work)}, 1)[0];
     std::error_code ignored;
     fs::remove_all(batch, ignored);
+    for (int i = 0; i < outputs_made; ++i)
+        fs::remove_all(work / ("out" + std::to_string(i)), ignored);
     return figures;
 }
 

@@ -1,7 +1,8 @@
 // The converter's command line for the shell, `queldar convert`, against netpbm: one picture
 // in view V (and damaged copies of it, against the picture itself), one at full size, and a
-// thousand pictures in one call on every processor. Timed
-// only when the installed converter answers `queldar convert --help`.
+// thousand pictures in one call on every processor and on one, against netpbm's pipeline once
+// per picture as many at a time (the fair peer) and one after another. Timed only when the
+// installed converter answers `queldar convert --help`.
 #pragma once
 
 #include <filesystem>
@@ -21,7 +22,9 @@ struct ConvertFigures {
     std::vector<std::pair<std::string, Series>> damaged;  // view V of damaged copies
     Series full, netpbm_full;
     int batch_pictures = 0, processors = 0;
-    Series batch, netpbm_each;
+    Series batch, batch_one_job;  // -j processors, -j 1
+    Series netpbm_parallel;       // xargs -P processors
+    Series netpbm_each;
 };
 
 ConvertFigures TimeConvertCommand(const std::filesystem::path& programs, const Peers& peers,

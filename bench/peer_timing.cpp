@@ -74,6 +74,14 @@ TimedCase NetpbmEach(const Peers& peers, const std::vector<fs::path>& pictures,
     return {all, GifCheck("netpbm", gif, kHalfWidth, kHalfHeight)};
 }
 
+std::string NetpbmParallelScript(const Peers& peers, int parallelism, const fs::path& output) {
+    const std::string pipeline = peers.macptopbm.string() + " {} | " + peers.pamscale.string() +
+                                 " -linear 0.5 | " + peers.pamtogif.string() + " > '" +
+                                 output.string() + "/{}.gif'";
+    return "ls | grep '\\.MAC$' | xargs -P " + std::to_string(parallelism) + " -I{} sh -c \"" +
+           pipeline + "\"";
+}
+
 TimedCase NetpbmFull(const Peers& peers, const fs::path& picture, const fs::path& work) {
     const fs::path gif = work / "netpbm-full.gif";
     const std::vector<Command> pipeline = {{peers.macptopbm, {picture.string()}},

@@ -27,6 +27,11 @@ TimedCase NetpbmHalf(const Peers& peers, const std::filesystem::path& picture,
 // The same pipeline once per picture, one after another.
 TimedCase NetpbmEach(const Peers& peers, const std::vector<std::filesystem::path>& pictures,
                      const std::filesystem::path& work);
+// The shell command that runs the half-size pipeline once for every .MAC file of the current
+// directory, `parallelism` at a time (xargs -P), each into `output`/NAME.gif.
+std::string NetpbmParallelScript(const Peers& peers, int parallelism,
+                                 const std::filesystem::path& output);
+
 // macptopbm | pamtogif: the whole picture.
 TimedCase NetpbmFull(const Peers& peers, const std::filesystem::path& picture,
                      const std::filesystem::path& work);

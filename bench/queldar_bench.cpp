@@ -148,6 +148,11 @@ int main(int argc, char** argv) {
         }
         run.ConvertCommand(peers);
         run.Containers();
+        if (arguments.quick) {
+            std::printf("Outputs on the disk before their names: left out (--quick)\n\n");
+        } else {
+            run.Durability();
+        }
         bench::PrintSummary(run.summary());
         return run.failures() == 0 ? 0 : 1;
     } catch (const std::exception& error) {

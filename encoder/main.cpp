@@ -69,7 +69,8 @@ void RunEncoder() {
     try {
         complete = encoder::Encode(source, sink, dos_memory) == encoder::EncodeOutcome::kComplete;
         input.Close();
-        output.Close();
+        // A write the file system reports only when the file is closed fails the stream too.
+        if (output.Close() != pc::dos::kOk) complete = false;
     } catch (const pc::NumberedError&) {
         complete = false;
     }

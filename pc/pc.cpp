@@ -43,6 +43,14 @@ void Pc::Refresh() {
     if (display) display->Present(TakeFrame(PixelsWanted()));
 }
 
+int Pc::BreakKeysDescriptor() const {
+    return display ? display->KeysDescriptor() : -1;
+}
+
+bool Pc::BreakTyped() {
+    return display && display->BreakTyped();
+}
+
 void Pc::FinishDisplay() {
     if (display) display->Finish(TakeFrame(PixelsWanted()));
 }

@@ -27,6 +27,10 @@ struct Pc {
     uint8_t WaitForKeyCode();
     // A command's output is in the cells while the program waits for it: the display shows it.
     void Refresh();
+    // While a command runs: where the display's keys come in (-1: nowhere to watch), and
+    // whether they held the break key.
+    int BreakKeysDescriptor() const;
+    bool BreakTyped();
     // The program ends: the display shows the screen a last time.
     void FinishDisplay();
     void Beep() {

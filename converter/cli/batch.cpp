@@ -1,19 +1,22 @@
 #include "converter/cli/batch.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <thread>
 
 #include "converter/cli/container_conversion.h"
 #include "converter/cli/input_file.h"
 #include "converter/cli/interrupt_cleanup.h"
+#include "converter/cli/mac_dates.h"
+#include "converter/cli/naming_group.h"
 #include "converter/cli/opened_input.h"
+#include "converter/cli/output_conflicts.h"
 #include "converter/cli/output_file.h"
 #include "converter/cli/reporter.h"
 #include "converter/containers/sniff.h"
@@ -22,61 +25,61 @@ namespace queldar::cli {
 namespace {
 
 constexpr int kLargestBuffer = 1 << 21;  // above a page's pixels, one byte each
+constexpr rlim_t kOpenFilesWanted = 4096;
+constexpr long kOpenFilesKept = 64;  // for everything else the process opens
+constexpr long kFewestWaiting = 8, kMostWaiting = 512;
 
-// Two inputs must never share an output: the later one fails, whatever the order of work.
-std::vector<std::string> SharedOutputs(const std::vector<std::string>& inputs,
-                                       const std::vector<PlannedOutputs>& plans) {
-    std::vector<std::string> problems(plans.size());
-    std::map<std::string, size_t> first_user;
-    for (size_t i = 0; i < plans.size(); ++i) {
-        for (const std::string& path : plans[i].paths) {
-            const auto [at, fresh] = first_user.emplace(path, i);
-            if (!fresh && at->second != i && problems[i].empty())
-                problems[i] =
-                    "has the same output " + path + " as " + InputName(inputs[at->second]);
-        }
-    }
-    return problems;
-}
-
-bool WriteOutputs(const ConvertOptions& options, const PlannedOutputs& plan,
-                  const ConvertedPicture& picture, Reporter& reporter) {
+// Writes the outputs and hands them to the naming group, which names and counts them; false
+// when a failure is reported here (and left to the caller to count).
+bool WriteOutputs(const PlannedOutputs& plan, const ConvertedPicture& picture,
+                  const containers::Member* dated, NamingGroup& naming, Reporter& reporter) {
     if (plan.to_standard_output) {
         const std::string problem = WriteAll(STDOUT_FILENO, picture.outputs.front().bytes);
-        if (!problem.empty()) reporter.Problem("standard output", problem);
-        return problem.empty();
+        if (!problem.empty()) {
+            reporter.Problem("standard output", problem);
+            return false;
+        }
+        reporter.FileDone(true);
+        return true;
     }
-    std::vector<std::unique_ptr<PendingOutput>> pending;
+    WrittenOutputs written;
     for (size_t i = 0; i < plan.paths.size(); ++i) {
-        pending.push_back(std::make_unique<PendingOutput>(plan.paths[i]));
-        if (const std::string problem = pending.back()->Write(picture.outputs[i].bytes);
+        written.push_back(std::make_unique<PendingOutput>(plan.paths[i]));
+        if (const std::string problem = written.back()->Write(picture.outputs[i].bytes);
             !problem.empty()) {
             reporter.Problem(plan.paths[i], problem);
             return false;
         }
+        if (dated) written.back()->SetModificationTime(ModificationTime(*dated));
     }
-    for (size_t i = 0; i < pending.size(); ++i) {
-        if (const std::string problem = pending[i]->Publish(options.force); !problem.empty()) {
-            reporter.Problem(plan.paths[i], problem);
-            // The pair is whole or absent: what this run has just made goes again.
-            if (!options.force)
-                for (size_t j = 0; j < i; ++j) unlink(plan.paths[j].c_str());
+    naming.Add(std::move(written));
+    return true;
+}
+
+// An output name that cannot be given is refused before the picture is converted.
+std::string OutputProblem(const std::string& path, bool force) {
+    if (!force) return NameTaken(path) ? "exists (use --force)" : "";
+    return ReplaceProblem(path);
+}
+
+// Refuses a taken name before the conversion; false when it did.
+bool OutputsFree(const ConvertOptions& options, const PlannedOutputs& plan, Reporter& reporter) {
+    for (const std::string& path : plan.paths) {
+        if (const std::string problem = OutputProblem(path, options.force); !problem.empty()) {
+            reporter.Problem(path, problem);
             return false;
         }
     }
     return true;
 }
 
+// False when a failure is reported here (and left to the caller to count); true when the
+// outputs are handed to the naming group, which counts them. `dated`: the member whose
+// recorded date the outputs take.
 bool ConvertBareFile(const ConvertOptions& options, const std::string& input,
-                     const PlannedOutputs& plan, PictureCoders& coders, Reporter& reporter) {
-    if (!options.force) {
-        for (const std::string& path : plan.paths) {
-            if (NameTaken(path)) {
-                reporter.Problem(path, "exists (use --force)");
-                return false;
-            }
-        }
-    }
+                     const PlannedOutputs& plan, const containers::Member* dated,
+                     PictureCoders& coders, NamingGroup& naming, Reporter& reporter) {
+    if (!OutputsFree(options, plan, reporter)) return false;
     InputBytes bytes;
     if (const std::string problem = ReadInput(input, bytes); !problem.empty()) {
         reporter.Problem(InputName(input), problem);
@@ -90,15 +93,16 @@ bool ConvertBareFile(const ConvertOptions& options, const std::string& input,
         return false;
     }
     for (const std::string& warning : picture.warnings) reporter.Warning(InputName(input), warning);
-    return WriteOutputs(options, plan, picture, reporter);
+    return WriteOutputs(plan, picture, dated, naming, reporter);
 }
 
 // One input: a file goes through the container readers, standard input and bare files as
 // before. Each input is counted once, a container of many files by its pictures.
 void ConvertOne(const ConvertOptions& options, const std::string& input, const PlannedOutputs& plan,
-                PictureCoders& coders, Reporter& reporter) {
+                PictureCoders& coders, NamingGroup& naming, Reporter& reporter) {
+    const containers::Member* dated = nullptr;
+    OpenedInput opened;
     if (input != "-") {
-        OpenedInput opened;
         if (const std::string problem = OpenInput(input, opened, options.request.non_pictures);
             !problem.empty()) {
             reporter.Problem(InputName(input), problem);
@@ -114,26 +118,16 @@ void ConvertOne(const ConvertOptions& options, const std::string& input, const P
         const bool macbinary_picture =
             opened.opened.kind == containers::FormatName(containers::Format::MacBinary);
         if (opened.opened.container && !macbinary_picture) {
-            bool taken = false;
-            if (!options.force)
-                for (const std::string& path : plan.paths)
-                    if (!taken && NameTaken(path)) {
-                        reporter.Problem(path, "exists (use --force)");
-                        taken = true;
-                    }
             reporter.FileDone(
-                !taken && ConvertWrappedPicture(options, input, opened, plan, coders, reporter));
+                OutputsFree(options, plan, reporter) &&
+                ConvertWrappedPicture(options, input, opened, plan, coders, reporter));
             return;
         }
-        if (macbinary_picture && !plan.to_standard_output) {
-            const bool converted = ConvertBareFile(options, input, plan, coders, reporter);
-            if (converted && !opened.opened.files.empty())
-                GiveModificationTime(plan.paths, opened.opened.files.front().member);
-            reporter.FileDone(converted);
-            return;
-        }
+        if (macbinary_picture && !plan.to_standard_output && !opened.opened.files.empty())
+            dated = &opened.opened.files.front().member;
     }
-    reporter.FileDone(ConvertBareFile(options, input, plan, coders, reporter));
+    if (!ConvertBareFile(options, input, plan, dated, coders, naming, reporter))
+        reporter.FileDone(false);
 }
 
 // The processors to spread `total` pictures over; asking costs a read of sysfs, which a single
@@ -141,6 +135,22 @@ void ConvertOne(const ConvertOptions& options, const std::string& input, const P
 int Processors(int total) {
     if (total <= 1) return 1;
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Pictures that may wait for their names, each holding its one or two files open: as many as
+// the open files allow beside the workers' own, once their limit is raised as far as it goes.
+// None for one picture, which is named at once.
+size_t MostWaiting(int total, int jobs) {
+    if (total <= 1) return 0;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return kFewestWaiting;
+    const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, kOpenFilesWanted);
+    if (limit.rlim_cur < wanted) {
+        limit.rlim_cur = wanted;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0) getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const long room = static_cast<long>(limit.rlim_cur) - kOpenFilesKept - 4L * jobs;
+    return static_cast<size_t>(std::clamp<long>(room / 2, kFewestWaiting, kMostWaiting));
 }
 
 // The coders of `jobs` workers, one each. They are never destroyed: the process ends soon after
@@ -164,10 +174,12 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
     const int total = static_cast<int>(options.inputs.size());
     const bool progress = total > 1 && !options.quiet && isatty(STDERR_FILENO);
     Reporter reporter(total, progress);
-    const std::vector<std::string> shared = SharedOutputs(options.inputs, plans);
+    const std::vector<OutputConflict> conflicts = FindOutputConflicts(options.inputs, plans);
 
     const int jobs = std::min(options.jobs > 0 ? options.jobs : Processors(total), total);
     std::vector<std::unique_ptr<PictureCoders>>& coders_of = CodersFor(jobs);
+    NamingGroup naming(options.force ? Replace::Yes : Replace::No, reporter,
+                       MostWaiting(total, jobs));
     std::atomic<int> next{0};
     std::atomic<int> running{jobs};
     std::mutex done_mutex;
@@ -175,11 +187,11 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
     auto work = [&](int worker) {
         PictureCoders& coders = *coders_of[worker];
         for (int i = next++; i < total; i = next++) {
-            if (!shared[i].empty()) {
-                reporter.Problem(InputName(options.inputs[i]), shared[i]);
+            if (!conflicts[i].reason.empty()) {
+                reporter.Problem(conflicts[i].name, conflicts[i].reason);
                 reporter.FileDone(false);
             } else {
-                ConvertOne(options, options.inputs[i], plans[i], coders, reporter);
+                ConvertOne(options, options.inputs[i], plans[i], coders, naming, reporter);
             }
         }
         if (--running == 0) {
@@ -208,6 +220,7 @@ int RunBatch(const ConvertOptions& options, const std::vector<PlannedOutputs>& p
         }
     }
     for (std::thread& worker : workers) worker.join();
+    naming.Finish();
     reporter.Finish((total > 1 || reporter.many()) && !options.quiet);
     return reporter.failed() > 0 ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "converter/cli/command_line.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +38,14 @@ int RunConvert(int argc, char** argv) {
     // Said once, where every output would fail alike.
     if (const std::string problem = OutputDirectoryProblem(options); !problem.empty()) {
         std::fprintf(stderr, "queldar: %s\n", problem.c_str());
+        return kFailedStatus;
+    }
+    // Binary bytes on a terminal are no use to anyone and can leave it in a strange state.
+    if (plans.size() == 1 && plans.front().to_standard_output && isatty(STDOUT_FILENO)) {
+        std::fputs(
+            "queldar convert: standard output is a terminal: the picture is not written there "
+            "(redirect it, or give -o FILE)\n",
+            stderr);
         return kFailedStatus;
     }
     return RunBatch(options, plans);

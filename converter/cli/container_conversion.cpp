@@ -10,6 +10,7 @@
 
 #include "converter/cli/found_names.h"
 #include "converter/cli/mac_dates.h"
+#include "converter/cli/naming_group.h"
 #include "converter/cli/output_file.h"
 #include "converter/containers/byte_reader.h"
 
@@ -92,25 +93,17 @@ void ReportProblems(const std::string& input, const qc::Opened& opened, Reporter
 
 std::string WriteOutputFiles(const std::vector<std::string>& paths,
                              const std::vector<OutputBytes>& outputs, bool force) {
-    std::vector<std::unique_ptr<PendingOutput>> pending;
+    WrittenOutputs written;
     for (size_t i = 0; i < paths.size(); ++i) {
-        pending.push_back(std::make_unique<PendingOutput>(paths[i]));
-        if (const std::string problem = pending.back()->Write(outputs[i].bytes); !problem.empty())
+        written.push_back(std::make_unique<PendingOutput>(paths[i]));
+        if (std::string problem = written.back()->Write(outputs[i].bytes); !problem.empty())
+            return paths[i] + ": " + problem;
+        // On the disk before any of the set takes its name.
+        if (std::string problem = written.back()->SyncData(); !problem.empty())
             return paths[i] + ": " + problem;
     }
-    for (size_t i = 0; i < pending.size(); ++i) {
-        if (const std::string problem = pending[i]->Publish(force); !problem.empty()) {
-            // The set is whole or absent: what this run has just made goes again.
-            if (!force)
-                for (size_t j = 0; j < i; ++j) unlink(paths[j].c_str());
-            return paths[i] + ": " + problem;
-        }
-    }
-    return "";
-}
-
-void GiveModificationTime(const std::vector<std::string>& paths, const qc::Member& member) {
-    for (const std::string& path : paths) SetModificationTime(path, member);
+    const auto [path, problem] = NameTogether(written, force ? Replace::Yes : Replace::No);
+    return problem.empty() ? "" : path + ": " + problem;
 }
 
 bool ConvertWrappedPicture(const ConvertOptions& options, const std::string& input,

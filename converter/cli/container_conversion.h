@@ -19,9 +19,6 @@ namespace queldar::cli {
 std::string WriteOutputFiles(const std::vector<std::string>& paths,
                              const std::vector<OutputBytes>& outputs, bool force);
 
-// Gives each of `paths` the modification date that the container records for `member`.
-void GiveModificationTime(const std::vector<std::string>& paths, const containers::Member& member);
-
 // The input's one picture, held in wrappers. Returns whether it was converted; reports why not.
 bool ConvertWrappedPicture(const ConvertOptions& options, const std::string& input,
                            const OpenedInput& opened, const PlannedOutputs& plan,

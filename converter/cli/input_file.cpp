@@ -14,15 +14,11 @@ namespace queldar::cli {
 namespace {
 
 constexpr size_t kUsefulBytes = kMostBytesRead;
-
-std::string KindProblem(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a directory";
-    if (S_ISFIFO(mode)) return "is a FIFO, not a file";
-    if (S_ISSOCK(mode)) return "is a socket, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-    if (!S_ISREG(mode)) return "is not a regular file";
-    return "";
-}
+// Standard input has no size to ask for, and is counted to its end: beyond the largest file a
+// picture can come in (a MacBinary header, a data fork of at most 53,072 bytes and a resource
+// fork fit in a fraction of this) it is refused, so an endless stream ends too.
+constexpr uint64_t kLargestPictureFile = 1 << 20;
+constexpr const char* kTooLarge = "larger than any picture (more than 1 MiB)";
 
 // Reads up to `useful` bytes; `total` counts every byte read, `keep_counting` reads on to the
 // end (standard input has no size to ask for).
@@ -44,6 +40,10 @@ bool ReadUpTo(int fd, size_t useful, InputBytes& input, bool keep_counting, int&
         if (held < useful) held += static_cast<size_t>(got);
         total += static_cast<uint64_t>(got);
         if (held == useful && !keep_counting) break;
+        if (total > kLargestPictureFile) {
+            error = EFBIG;
+            return false;
+        }
     }
     input.bytes.resize(held);
     if (keep_counting) input.size = total;
@@ -57,7 +57,8 @@ std::string ReadInput(const std::string& path, InputBytes& input) {
     if (path == "-") {
         struct stat status {};
         if (fstat(STDIN_FILENO, &status) == 0 && S_ISDIR(status.st_mode)) return "is a directory";
-        if (!ReadUpTo(STDIN_FILENO, kUsefulBytes, input, true, error)) return ProblemOf(error);
+        if (!ReadUpTo(STDIN_FILENO, kUsefulBytes, input, true, error))
+            return error == EFBIG ? kTooLarge : ProblemOf(error);
         return "";
     }
     struct stat status {};

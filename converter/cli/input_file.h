@@ -15,7 +15,7 @@ struct InputBytes {
 };
 
 // Returns an empty text on success, else the reason ("is a directory", "permission denied").
-// "-" is standard input.
+// "-" is standard input, which is refused beyond 1 MiB, larger than any picture file.
 std::string ReadInput(const std::string& path, InputBytes& input);
 
 }  // namespace queldar::cli

@@ -11,8 +11,10 @@
 namespace queldar::cli {
 namespace {
 
-// Two temporaries per worker at most (the memory-image pair), for up to 512 workers.
-constexpr int kSlots = 1024;
+// Named temporaries exist only where a file system has no unnamed files, or for a moment when
+// an output is replaced: two per worker at most (the memory-image pair) for up to 512
+// workers, and as many again for the pictures that wait for their names.
+constexpr int kSlots = 2048;
 
 enum SlotState : int { kFree, kTaken, kCreating, kNamed };
 
@@ -21,7 +23,7 @@ struct Slot {
     char path[PATH_MAX] = {};
 };
 
-// Constant-initialised: the 4 MiB stay untouched until used.
+// Constant-initialised: the 8 MiB stay untouched until used.
 constinit Slot slots[kSlots];
 constinit std::atomic<bool> interrupted{false};
 

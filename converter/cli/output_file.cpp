@@ -15,8 +15,17 @@ namespace {
 
 constexpr int kTries = 16;
 constexpr size_t kLongestNamePart = 200;
+constexpr const char* kNameTaken = "exists (use --force)";
 
-std::string TemporaryPath(const std::string& path, std::mt19937_64& random) {
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string TemporaryPath(const std::string& path) {
+    thread_local std::mt19937_64 random{std::random_device{}()};
     const size_t slash = path.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     // Cut so that the temporary name stays within a file name's 255 bytes.
@@ -28,11 +37,34 @@ std::string TemporaryPath(const std::string& path, std::mt19937_64& random) {
     return directory + "." + name + suffix;
 }
 
+// The kernel answers an O_TMPFILE open so where the file system has no unnamed files (EISDIR
+// before Linux 3.11, which took the flag for O_DIRECTORY).
+bool NoUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// rename without replacing: renameat2's own, or, where the file system lacks it, a hard link
+// (which fails on a taken name) and the removal of the old name.
+int MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS) return error;
+    if (link(from.c_str(), to.c_str()) != 0) return errno;
+    unlink(from.c_str());
+    return 0;
+}
+
 }  // namespace
 
 bool NameTaken(const std::string& path) {
     struct stat status {};
     return lstat(path.c_str(), &status) == 0;
+}
+
+std::string ReplaceProblem(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return "";
+    return KindProblem(status.st_mode);
 }
 
 std::string WriteAll(int fd, std::span<const uint8_t> bytes) {
@@ -50,66 +82,172 @@ std::string WriteAll(int fd, std::span<const uint8_t> bytes) {
 }
 
 std::string PendingOutput::Write(std::span<const uint8_t> bytes) {
-    thread_local std::mt19937_64 random{std::random_device{}()};
-    int fd = -1;
-    for (int attempt = 0; attempt < kTries && fd < 0; ++attempt) {
-        temporary_ = TemporaryPath(path_, random);
+    Discard();
+    fd_ = open(DirectoryOf(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        const int error = errno;
+        if (!NoUnnamedFiles(error)) return ProblemOf(error);
+        return WriteNamedTemporary(bytes);
+    }
+    unnamed_ = true;
+    return WriteAndStartToDisk(bytes);
+}
+
+std::string PendingOutput::WriteNamedTemporary(std::span<const uint8_t> bytes) {
+    for (int attempt = 0; attempt < kTries && fd_ < 0; ++attempt) {
+        temporary_ = TemporaryPath(path_);
         // Registered first, so that an interruption at any later moment removes the file.
         const InterruptsHeldBack held_back;
         if (!registered_.Reserve(temporary_)) {
             temporary_.clear();
             return "interrupted, or too many files at once";
         }
-        fd = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         const int error = errno;
-        if (fd >= 0) {
+        if (fd_ >= 0) {
             registered_.Created();
         } else {
             registered_.Release();
-            if (error != EEXIST) {
-                temporary_.clear();
-                return ProblemOf(error);
-            }
+            temporary_.clear();
+            if (error != EEXIST) return ProblemOf(error);
         }
     }
-    if (fd < 0) {
-        temporary_.clear();
-        return "no free temporary name";
-    }
-    std::string problem = WriteAll(fd, bytes);
-    if (close(fd) != 0 && problem.empty()) problem = ProblemOf(errno);
-    if (!problem.empty()) Discard();
-    return problem;
+    if (fd_ < 0) return "no free temporary name";
+    return WriteAndStartToDisk(bytes);
 }
 
-std::string PendingOutput::Publish(bool replace) {
-    if (temporary_.empty()) return "nothing written";
-    if (replace) {
-        // rename replaces a link itself, never the file it points to.
-        if (rename(temporary_.c_str(), path_.c_str()) != 0) {
-            const int error = errno;
-            Discard();
-            return ProblemOf(error);
-        }
-    } else if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) !=
-               0) {
-        int error = errno;
-        if (error == EINVAL || error == ENOSYS) {
-            // A file system without the exclusive rename: a hard link fails on a taken name.
-            error = link(temporary_.c_str(), path_.c_str()) == 0 ? 0 : errno;
-            if (error == 0) unlink(temporary_.c_str());
-        }
-        if (error != 0) {
-            Discard();
-            return error == EEXIST ? "exists (use --force)" : ProblemOf(error);
-        }
+std::string PendingOutput::WriteAndStartToDisk(std::span<const uint8_t> bytes) {
+    std::string problem = WriteAll(fd_, bytes);
+    if (!problem.empty()) {
+        Discard();
+        return problem;
     }
-    registered_.Release();
-    temporary_.clear();
+    // The data set off for the disk now, without waiting: the sync before the name finds
+    // little left to write, and holds up the writers of other outputs less.
+    sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     return "";
 }
 
+std::string PendingOutput::SyncData() {
+    if (fd_ < 0) return "nothing written";
+    return fdatasync(fd_) == 0 ? "" : ProblemOf(errno);
+}
+
+void PendingOutput::SetModificationTime(std::optional<time_t> time) {
+    if (fd_ < 0 || !time) return;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {*time, 0}};
+    futimens(fd_, times);
+}
+
+int PendingOutput::LinkUnnamed(const std::string& to) const {
+    char own[40];
+    std::snprintf(own, sizeof own, "/proc/self/fd/%d", fd_);
+    if (linkat(AT_FDCWD, own, AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int error = errno;
+    // Without /proc, the descriptor itself, which needs the right to look up any file.
+    if (error == ENOENT && linkat(fd_, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return error;
+}
+
+int PendingOutput::NameUnnamedTemporarily() {
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        temporary_ = TemporaryPath(path_);
+        const InterruptsHeldBack held_back;
+        if (!registered_.Reserve(temporary_)) {
+            temporary_.clear();
+            return EINTR;
+        }
+        const int error = LinkUnnamed(temporary_);
+        if (error == 0) {
+            registered_.Created();
+            return 0;
+        }
+        registered_.Release();
+        temporary_.clear();
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
+
+int PendingOutput::MoveTemporaryWithoutReplacing() {
+    const int error = MoveWithoutReplacing(temporary_, path_);
+    if (error == 0) {
+        registered_.Release();
+        temporary_.clear();
+    }
+    return error;
+}
+
+std::string PendingOutput::Name(Replace replace, KeepReplaced keep) {
+    if (fd_ < 0) return "nothing written";
+    const int error = unnamed_ ? LinkUnnamed(path_) : MoveTemporaryWithoutReplacing();
+    if (error == 0) {
+        named_ = Named::Anew;
+        return "";
+    }
+    if (error != EEXIST) return ProblemOf(error);
+    if (replace == Replace::No) return kNameTaken;
+    if (std::string problem = ReplaceProblem(path_); !problem.empty()) return problem;
+    if (unnamed_ && temporary_.empty()) {
+        if (const int failed = NameUnnamedTemporarily(); failed != 0) return ProblemOf(failed);
+    }
+    // A replaced file kept aside: the two names swap their files in one step.
+    if (keep == KeepReplaced::Yes) {
+        if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE) ==
+            0) {
+            named_ = Named::Exchanged;
+            return "";
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) return ProblemOf(errno);
+    }
+    // rename replaces a link itself, never the file it points to.
+    if (rename(temporary_.c_str(), path_.c_str()) != 0) return ProblemOf(errno);
+    registered_.Release();
+    temporary_.clear();
+    named_ = Named::Replaced;
+    return "";
+}
+
+void PendingOutput::Undo() {
+    switch (named_) {
+        case Named::Anew:
+            unlink(path_.c_str());
+            break;
+        case Named::Exchanged:
+            // The new file goes back under the temporary name, which Discard removes.
+            renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_EXCHANGE);
+            break;
+        case Named::Replaced:  // the file system could not keep the replaced file aside
+        case Named::Not:
+            break;
+    }
+    named_ = Named::Not;
+}
+
+std::string PendingOutput::Close() {
+    if (fd_ < 0) return "nothing written";
+    const int closed = close(fd_);
+    const int error = errno;
+    fd_ = -1;
+    if (closed == 0 || error == EINTR) return "";
+    Undo();
+    Discard();
+    return ProblemOf(error);
+}
+
+void PendingOutput::Commit() {
+    if (named_ == Named::Exchanged) unlink(temporary_.c_str());  // the file replaced
+    if (!temporary_.empty()) registered_.Release();
+    temporary_.clear();
+    named_ = Named::Not;
+    unnamed_ = false;
+}
+
 void PendingOutput::Discard() {
+    if (named_ != Named::Not) Undo();
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    unnamed_ = false;
     if (temporary_.empty()) return;
     unlink(temporary_.c_str());
     registered_.Release();

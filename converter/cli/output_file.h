@@ -1,16 +1,26 @@
-// One output written safely: under a temporary name in the output's own directory (created
-// exclusively, never through a link), then renamed to its name once complete. Without
-// --force an existing name is never replaced, not even one that appears while the file is
-// written. The temporary file is removed on failure, on destruction and on interruption.
+// One output file made safely. Its bytes go into an unnamed file in the output's own directory
+// (O_TMPFILE), which a killed process never leaves behind, and the file takes its name in one
+// step once it is whole and its data are on the disk (linkat), which by itself refuses a name
+// that is taken. Where the file system has no unnamed files, a hidden temporary name stands in,
+// created exclusively and removed on every way out the process has. Replacing (--force) goes
+// through a named temporary file and rename, and only ever replaces a regular file or a link
+// (the link itself, never what it points to).
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "converter/cli/interrupt_cleanup.h"
 
 namespace queldar::cli {
+
+enum class Replace { No, Yes };
+
+// Whether a replaced file is kept aside until Commit, so that Undo can put it back.
+enum class KeepReplaced { No, Yes };
 
 class PendingOutput {
 public:
@@ -21,18 +31,48 @@ public:
 
     // Each returns an empty text on success, else the reason.
     std::string Write(std::span<const uint8_t> bytes);
-    std::string Publish(bool replace);  // "exists (use --force)" when the name is taken
+    // The written data to the disk, this file's alone (fdatasync).
+    std::string SyncData();
+    // After Write: the file's modification time, when there is one to give.
+    void SetModificationTime(std::optional<time_t> time);
+    // Gives the written file its name. Without Replace::Yes a taken name is refused with
+    // "exists (use --force)"; with it, a regular file or a link is replaced.
+    std::string Name(Replace replace, KeepReplaced keep);
+    // After Name: the name holds again what it held before (nothing, or the file kept aside).
+    void Undo();
+    // After Name: closes the file; an error there is a write error, and the name is undone.
+    std::string Close();
+    // After Close: the file stays under its name; a replaced file kept aside goes.
+    void Commit();
+    // Removes the file, named or not, unless it was committed.
     void Discard();
+
     const std::string& path() const { return path_; }
+    int descriptor() const { return fd_; }
 
 private:
+    enum class Named { Not, Anew, Replaced, Exchanged };
+
+    std::string WriteNamedTemporary(std::span<const uint8_t> bytes);
+    std::string WriteAndStartToDisk(std::span<const uint8_t> bytes);
+    int LinkUnnamed(const std::string& to) const;
+    int NameUnnamedTemporarily();
+    int MoveTemporaryWithoutReplacing();
+
     std::string path_;
-    std::string temporary_;
+    int fd_ = -1;
+    bool unnamed_ = false;   // fd_ is an O_TMPFILE file
+    std::string temporary_;  // the named temporary file, when there is one
     TemporaryName registered_;
+    Named named_ = Named::Not;
 };
 
 // Whether something (a file, a link, a directory) already has the name.
 bool NameTaken(const std::string& path);
+
+// Why `path` may not be replaced: something stands there that is neither a regular file nor a
+// link. Empty when it may be.
+std::string ReplaceProblem(const std::string& path);
 
 // Writes all of `bytes` to a descriptor; an empty text on success.
 std::string WriteAll(int fd, std::span<const uint8_t> bytes);

@@ -50,6 +50,8 @@ std::string ErrorMessage(int number, int32_t section, const ConverterState& stat
             return "The GIF file could not be given its name.";
         case kDirectoryInUse:
             return "QUELDAR is already running in this directory.";
+        case kWorkDriveInUse:
+            return "Another QUELDAR is saving on the DATA DISK.  Try again.";
         default:
             return "Please report unknown error:" + NumberText(int32_t{number}) + " at Module " +
                    NumberText(section);
@@ -58,7 +60,7 @@ std::string ErrorMessage(int number, int32_t section, const ConverterState& stat
 
 FlowPoint ResumePointAfter(int number) {
     if (number == kIllegalFunctionCall || number == kCommandCannotStart ||
-        number == kOutputNotRenamed)
+        number == kOutputNotRenamed || number == kWorkDriveInUse)
         return FlowPoint::ViewerMenu;
     if (number == kFileNotFound || number == kPathNotFound) return FlowPoint::FileDialogStart;
     return FlowPoint::End;

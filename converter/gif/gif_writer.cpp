@@ -5,14 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "converter/gif/work_drive_lock.h"
 #include "converter/gif/work_files.h"
 #include "converter/gif_coding/code_stream_check.h"
 #include "converter/gif_coding/gif_framing.h"
 #include "converter/gif_coding/gif_header.h"
-#include "converter/machine/deferred_signals.h"
 #include "converter/machine/environment.h"
 #include "converter/machine/error_numbers.h"
 #include "converter/machine/numbers.h"
+#include "converter/machine/save_interruption.h"
 #include "pc/dos/scoped.h"
 
 namespace queldar {
@@ -38,6 +39,11 @@ void WriteOrStop(DosRoutines& routines, const pc::dos::ScopedHandle& file, int32
     if (written != count) RaiseError(kDiskFull);
 }
 
+// A write that the file system reports only when the file is closed fails as a short one.
+void CloseOrStop(pc::dos::ScopedHandle& file) {
+    if (file.Close() != 0) RaiseError(kDiskFull);
+}
+
 // Bytes 0 .. count - 1 of the buffer.
 void PutBytes(pc::Memory& memory, const FarAddress& buffer, const uint8_t* bytes, int count) {
     if (count > 0) memory.WriteLinearBlock(LinearOf(buffer), bytes, static_cast<size_t>(count));
@@ -52,7 +58,7 @@ void CapturePicture(Environment& env, const WorkPlaces& places, const FarAddress
         PutBytes(env.pc.memory, buffer, row.data(), width);
         WriteOrStop(env.routines, raw, width, buffer);
     }
-    raw.Close();
+    CloseOrStop(raw);
 }
 
 // An encoder that did not end normally (killed, crashed, or a status other than 0 through
@@ -137,7 +143,10 @@ void AssembleGif(Environment& env, const WorkPlaces& places, const GifSaveReques
     // The last short block, then the saves' own ending.
     framed.insert(framed.end(), kSavedGifTail.begin(), kSavedGifTail.end());
     write_framed();
-    gif.Close();
+    // On the disk before the file takes the output name: a power cut never leaves that name
+    // over an empty file.
+    if (env.dos.Commit(gif.handle()) != 0) RaiseError(kDiskFull);
+    CloseOrStop(gif);
 }
 
 // The finished GIF takes the output name in one rename, replacing an earlier output (or a
@@ -163,8 +172,9 @@ void PutInPlace(DosRoutines& routines, FileServices& files, const WorkPlaces& pl
 }  // namespace
 
 void SaveViewAsGif(Environment& env, const GifSaveRequest& request) {
-    const DeferredSignals hold_signals;  // the encoder's stored name is always restored
+    const SaveInterruption interruption;  // ends the save soon, and cleanly
     const WorkPlaces places = PlacesFor(request.disk_mode);
+    const WorkDriveLock work_drive(env, places);
     WorkFilesCleanup cleanup(env.routines, places);
     env.dos.RecountUsedSpace();  // other programs may have filled the disk since the last save
 
@@ -180,6 +190,7 @@ void SaveViewAsGif(Environment& env, const GifSaveRequest& request) {
     env.files.RunCommand(std::string("del ") + kCodeStreamFile);
     PutInPlace(env.routines, env.files, places, request.output_name);
     cleanup.Finished();
+    SaveInterruption::StopIfNoted();  // the picture is saved; the program ends all the same
 }
 
 }  // namespace queldar

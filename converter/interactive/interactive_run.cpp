@@ -7,6 +7,7 @@
 
 #include "converter/flow/main_flow.h"
 #include "converter/home/user_program_directory.h"
+#include "converter/home/writable_program_directory.h"
 #include "converter/machine/environment.h"
 #include "pc/display/factory/display_factory.h"
 #include "pc/display/screenshot.h"
@@ -61,6 +62,11 @@ int RunInteractiveProgram() {
     std::unique_ptr<pc::dos::Dos> dos =
         pc::dos::Dos::FromEnvironment(problem, pc::dos::Dos::DriveDirectories::kMustExist);
     if (!dos) {
+        std::fprintf(stderr, "queldar: %s\n", problem.c_str());
+        return kSettingsStatus;
+    }
+    problem = home::UnwritableProgramDirectory(dos->HostCurrentDirectory());
+    if (!problem.empty()) {
         std::fprintf(stderr, "queldar: %s\n", problem.c_str());
         return kSettingsStatus;
     }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,13 @@ bool DirectoryLock::Take(const std::string& host_directory) {
     }
     fd_ = fd;
     return true;
+}
+
+bool DirectoryLock::Holds(const std::string& host_directory) const {
+    struct stat held {
+    }, asked{};
+    return fd_ >= 0 && fstat(fd_, &held) == 0 && stat(host_directory.c_str(), &asked) == 0 &&
+           held.st_dev == asked.st_dev && held.st_ino == asked.st_ino;
 }
 
 }  // namespace queldar

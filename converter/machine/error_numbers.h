@@ -19,5 +19,6 @@ inline constexpr int kCommandCannotStart = 106;
 inline constexpr int kOutputNotRenamed = 107;
 inline constexpr int kDirectoryInUse = 108;
 inline constexpr int kCommandProcessorMissing = 109;
+inline constexpr int kWorkDriveInUse = 110;  // another converter saves on the data disk
 
 }  // namespace queldar

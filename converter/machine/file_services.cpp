@@ -131,8 +131,8 @@ void FileServices::SaveMemoryImage(std::string_view name, uint16_t segment, uint
     };
     const bool complete = write_all(bytes.data(), static_cast<uint16_t>(header)) &&
                           write_all(bytes.data() + header, length);
-    file.Close();
-    if (!complete) RaiseError(kDiskFull);
+    const bool closed = file.Close() == 0;  // a write the file system reports only now
+    if (!complete || !closed) RaiseError(kDiskFull);
 }
 
 }  // namespace queldar

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "converter/machine/command_wait.h"
 #include "converter/machine/console.h"
 #include "converter/machine/error_numbers.h"
 #include "converter/machine/file_services.h"
 #include "converter/machine/program_services.h"
+#include "converter/machine/save_interruption.h"
 #include "pc/dos/dos.h"
 #include "pc/pc.h"
 
@@ -44,6 +46,7 @@ std::vector<std::string> ChildEnvironment(
 
 int FileServices::RunCommand(std::string_view line) {
     if (line.size() > kLongestCommandLine) RaiseError(kIllegalFunctionCall);
+    SaveInterruption::StopIfNoted();  // an interrupted save starts no further command
     std::string program = comspec().empty() ? "\\COMMAND.COM" : comspec();
     if (program[0] != '/') {
         const std::optional<std::string> host = dos_.HostPathOfFile(program);
@@ -94,28 +97,25 @@ int FileServices::RunCommand(std::string_view line) {
     }
 
     // What the command prints goes onto the PC's screen at the cursor.
-    char chunk[512];
-    for (;;) {
-        const ssize_t got = read(pipe_ends[0], chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        for (ssize_t i = 0; i < got; ++i) {
-            if (chunk[i] == '\n') {
+    const auto show = [&](std::string_view text) {
+        for (const char c : text) {
+            if (c == '\n') {
                 console_.NewLine();
-            } else if (chunk[i] != '\r') {
-                console_.Print(std::string_view(&chunk[i], 1));
+            } else if (c != '\r') {
+                console_.Print(std::string_view(&c, 1));
             }
         }
-    }
+    };
+    // The break key counts while a save can be interrupted.
+    BreakKeys keys;
+    if (SaveInterruption::WakeDescriptor() >= 0)
+        keys = {pc_.BreakKeysDescriptor(), [this] { return pc_.BreakTyped(); }};
+    const CommandEnd end = WaitForCommand(child, pipe_ends[0], show, keys);
     close(pipe_ends[0]);
-    int status = 0;
-    bool waited = true;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno == EINTR) continue;
-        waited = false;
-        break;
-    }
+    const int status = end.status;
+    const bool waited = end.waited;
     pc_.Refresh();
+    SaveInterruption::StopIfNoted();  // the command has ended: so does the save
     if (!waited) return kCommandNotFinished;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return kSignalledBase + WTERMSIG(status);  // as a shell tells it

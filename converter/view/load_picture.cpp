@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "converter/machine/environment.h"
+#include "converter/machine/error_numbers.h"
 #include "converter/picture/packbits.h"
 #include "converter/screen/text_screen.h"
 #include "converter/state.h"
@@ -45,6 +46,20 @@ int32_t SkipHeader(DosRoutines& routines, pc::Memory& memory, const ConverterSta
     return header;
 }
 
+// The dialog has just opened the file, but it may be gone since, or the disk may fail now: a
+// picture that was not loaded is never shown or saved. A file no longer there is a missing
+// file, anything else the device's problem.
+int LoadFailure(int16_t dos_error) {
+    switch (dos_error) {
+        case pc::dos::kFileNotFound:
+        case pc::dos::kPathNotFound:
+        case pc::dos::kNoMoreFiles:
+            return kFileNotFound;
+        default:
+            return kDeviceIoError;
+    }
+}
+
 }  // namespace
 
 void LoadPicture(Environment& env, ConverterState& state) {
@@ -52,7 +67,8 @@ void LoadPicture(Environment& env, ConverterState& state) {
 
     const std::string name = DosName(state.MacPicName);
     int16_t search_result = 0;
-    env.routines.FindFirst(name, kNormalFiles, search_result);  // the size is what counts
+    env.routines.FindFirst(name, kNormalFiles, search_result);
+    if (search_result != 0) RaiseError(LoadFailure(search_result));
     int16_t size_low = 0;
     int16_t size_high = 0;
     env.routines.FoundFileSize(size_low, size_high);
@@ -62,18 +78,12 @@ void LoadPicture(Environment& env, ConverterState& state) {
     int16_t handle = 0;
     int16_t error = 0;
     env.routines.OpenHandle(name, kReadAccess, kCompatibleSharing, handle, error);
-    if (error != 0) {
-        // The dialog has just opened this file; should it fail now, nothing is read from the
-        // handle of 0 that a failed open gives (that would be the keyboard's) and the picture
-        // decodes white.
-        ClearBuffer(env.pc.memory, state);
-    } else {
-        const int32_t header = SkipHeader(env.routines, env.pc.memory, state, handle, file_size);
-        const int32_t count = LoadedDataBytes(file_size, header);
-        ClearBuffer(env.pc.memory, state);
-        ReadIntoBuffer(env.routines, state, handle, count);
-        env.routines.CloseHandle(handle);
-    }
+    if (error != 0) RaiseError(LoadFailure(error));
+    const int32_t header = SkipHeader(env.routines, env.pc.memory, state, handle, file_size);
+    const int32_t count = LoadedDataBytes(file_size, header);
+    ClearBuffer(env.pc.memory, state);
+    ReadIntoBuffer(env.routines, state, handle, count);
+    env.routines.CloseHandle(handle);
 
     state.Section = 100;
     PrintCentred(env.console, "Decoding ...", 12, kBrightWhite);

@@ -21,6 +21,11 @@ public:
     virtual void ReadKeys(KeySink& keys) = 0;
     // The program ends: show `frame` a last time and leave the device as a user expects.
     virtual void Finish(const Frame& frame) = 0;
+    // While the program waits for something else (a command): a descriptor that is readable
+    // when keys may have come, -1 when the display cannot tell; and whether the keys that came
+    // hold the break key (Ctrl-C), without waiting. Other keys are kept for ReadKeys.
+    virtual int KeysDescriptor() const { return -1; }
+    virtual bool BreakTyped() { return false; }
 };
 
 }  // namespace pc

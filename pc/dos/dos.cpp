@@ -100,4 +100,10 @@ std::optional<std::string> Dos::HostPathOfFile(std::string_view name) {
     return entry.host_path;
 }
 
+std::optional<std::string> Dos::HostDirectoryOf(std::string_view name) {
+    Location location;
+    if (ResolveLocation(*state_, name, location) != kOk) return std::nullopt;
+    return location.directory;
+}
+
 }  // namespace pc::dos

@@ -130,7 +130,12 @@ public:
     // deleting it is refused with kAccessDenied, as DOS refuses a read-only file.
     uint16_t Create(std::string_view name, uint8_t attribute, uint16_t& handle);
     uint16_t Open(std::string_view name, uint8_t mode, uint16_t& handle);
+    // A file written to that fails to close failed a write: an error code, or a critical
+    // error thrown, as for Write; the handle is free either way.
     uint16_t Close(uint16_t handle);
+    // The file's data to the disk, as DOS's commit (function 68h): before a finished file
+    // takes its name, so that a power cut never leaves the name over an empty file.
+    uint16_t Commit(uint16_t handle);
     // Short counts are how end of file and a full disk show. Writing 0 bytes cuts the file
     // off at its current position, as DOS does.
     uint16_t Read(uint16_t handle, void* buffer, uint16_t count, uint16_t& bytes_read);
@@ -169,6 +174,8 @@ public:
 
     // The host path of an existing regular file named by a DOS name (for starting programs).
     std::optional<std::string> HostPathOfFile(std::string_view name);
+    // The host directory that holds what a DOS name names, there or not.
+    std::optional<std::string> HostDirectoryOf(std::string_view name);
 
     // What a program started from this one needs to see the same PC: the value of
     // PC_DRIVE_A .. PC_DRIVE_Z and PC_DRIVE_X_SIZE for every letter (empty: not set), and the

@@ -166,8 +166,21 @@ uint16_t Dos::Open(std::string_view name, uint8_t mode, uint16_t& handle) {
 uint16_t Dos::Close(uint16_t handle) {
     OpenFile* file = FileOf(*state_, handle);
     if (file == nullptr) return kInvalidHandle;
-    close(file->fd);
+    const bool written = file->access != kRead;
+    const int closed = close(file->fd);
+    const int error = errno;
     state_->handles[handle].reset();
+    // Some file systems (NFS, FUSE) report a failed write only here: it counts as one. The
+    // descriptor is gone whatever close says, EINTR included.
+    if (closed != 0 && error != EINTR && written) return DosErrorOf(error, HostCall::kWrite);
+    return kOk;
+}
+
+uint16_t Dos::Commit(uint16_t handle) {
+    OpenFile* file = FileOf(*state_, handle);
+    if (file == nullptr) return kInvalidHandle;
+    if (file->access == kRead) return kOk;
+    if (fdatasync(file->fd) != 0) return DosErrorOf(errno, HostCall::kWrite);
     return kOk;
 }
 

@@ -12,10 +12,10 @@ ScopedHandle::~ScopedHandle() {
     }
 }
 
-void ScopedHandle::Close() {
-    if (!open_) return;
+uint16_t ScopedHandle::Close() {
+    if (!open_) return kOk;
     open_ = false;
-    dos_.Close(handle_);
+    return dos_.Close(handle_);
 }
 
 ScopedSearchRecord::ScopedSearchRecord(Dos& dos)

@@ -18,8 +18,8 @@ public:
 
     uint16_t handle() const { return handle_; }
     bool open() const { return open_; }
-    // Closes it early; closing again does nothing.
-    void Close();
+    // Closes it early, with Dos::Close's result; closing again does nothing.
+    uint16_t Close();
 
 private:
     Dos& dos_;

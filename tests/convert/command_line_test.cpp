@@ -257,6 +257,56 @@ TEST(StandardStreams, PictureFromStandardInputGifToStandardOutput) {
     EXPECT_EQ(std::vector<uint8_t>(to_stdout.out.begin(), to_stdout.out.end()), from_file);
 }
 
+TEST(StandardStreams, StandardInputBeyondAnyPictureIsRefusedEvenEndless) {
+    TempDir dir;
+    WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));
+    // A picture followed by endless lines: the read stops at 1 MiB (a read that never stops is
+    // ended by the timeout, with status 124).
+    const auto endless = test_support::RunProcess(
+        "/bin/sh", {"-c", "(cat a.mac; yes) | timeout 30 \"$QUELDAR_PROGRAM\" convert -o o.gif -"},
+        dir.str(), {}, "");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_NE(
+        endless.err.find("queldar: standard input: larger than any picture (more than 1 MiB)"),
+        std::string::npos)
+        << endless.err;
+    EXPECT_FALSE(fs::exists(dir / "o.gif"));
+
+    // A stream as large as that converts; one byte more is refused like the endless one.
+    auto largest = Sample("SHAPES.MAC");
+    largest.resize(1 << 20);
+    const auto at_most = RunQueldar({"convert", "-q", "-o", "largest.gif", "-"}, dir.path(),
+                                    std::string(largest.begin(), largest.end()));
+    EXPECT_EQ(at_most.status, 0) << at_most.err;
+    // The zero bytes after the picture's data read as the loader's cleared buffer does.
+    ASSERT_EQ(RunQueldar({"convert", "a.mac"}, dir.path()).status, 0);
+    EXPECT_EQ(ReadFile(dir / "largest.gif"), ReadFile(dir / "a.gif"));
+    largest.push_back(0);
+    const auto beyond = RunQueldar({"convert", "-q", "-o", "larger.gif", "-"}, dir.path(),
+                                   std::string(largest.begin(), largest.end()));
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_NE(beyond.err.find("queldar: standard input: larger than any picture (more than 1 MiB)"),
+              std::string::npos)
+        << beyond.err;
+    EXPECT_FALSE(fs::exists(dir / "larger.gif"));
+}
+
+TEST(StandardStreams, NoPictureIsWrittenOntoATerminal) {
+    TempDir dir;
+    WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));
+    // script gives the program a terminal as its standard output.
+    for (const std::string& command : {std::string("\"$QUELDAR_PROGRAM\" convert - < a.mac"),
+                                       std::string("\"$QUELDAR_PROGRAM\" convert -o - a.mac")}) {
+        const auto result = test_support::RunProcess(
+            "/usr/bin/script", {"-qec", command, "/dev/null"}, dir.str(), {}, "");
+        EXPECT_EQ(result.status, 1) << command;
+        EXPECT_NE(result.out.find("standard output is a terminal: the picture is not written"),
+                  std::string::npos)
+            << result.out;
+        EXPECT_EQ(result.out.find("GIF87a"), std::string::npos) << command;
+    }
+}
+
 TEST(DiskFull, IsAFailureOfThatFile) {
     TempDir dir;
     WriteFile(dir / "a.mac", Sample("SHAPES.MAC"));

@@ -1,6 +1,7 @@
 // The program driven by keys from a pipe: every byte is one key, the transcript shows each
 // screen and each beep, and the end of the input ends the program with status 2.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -117,6 +118,39 @@ TEST(ScriptedRun, ADriveSetToNoDirectoryIsAWrongSetting) {
         program.Run(" d  ", {{"PC_DRIVE_A", program.dir().str()}, {"PC_DISPLAY", "scripted"}});
     EXPECT_EQ(unset.status, 1) << unset.err;
     EXPECT_NE(unset.out.find("Drive B is not ready."), std::string::npos) << unset.out;
+}
+
+// A program directory it may not write in (read-only for an ordinary user; a read-only mount
+// of it for root, in a mount namespace of the test's own) is named at the start, with what
+// QUELDAR needs it for, before any screen.
+TEST(ScriptedRun, AProgramDirectoryThatCannotBeWrittenIsNamedAtTheStart) {
+    ProgramDirectory program;
+    const std::string dir = program.dir().str();
+    test_support::ProcessResult result;
+    if (geteuid() != 0) {
+        std::filesystem::permissions(program.dir().path(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_exec);
+        result = program.Run(" hq");
+        std::filesystem::permissions(program.dir().path(), std::filesystem::perms::owner_all);
+    } else {
+        const std::string in_namespace = "mount --bind '" + dir + "' '" + dir +
+                                         "' && mount -o remount,bind,ro '" + dir +
+                                         "' && exec ./queldar";
+        result = test_support::RunProcess(
+            "/usr/bin/unshare", {"-m", "/bin/sh", "-c", in_namespace}, dir,
+            {{"PC_DISPLAY", "none"}, {"PC_DRIVE_C", dir}, {"COMSPEC", ""}}, " hq");
+        if (result.err.find("unshare") != std::string::npos ||
+            result.err.find("mount") != std::string::npos)
+            GTEST_SKIP() << "no mount namespace here: " << result.err;
+    }
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.err,
+              "queldar: cannot write in its program directory " + dir + " (" +
+                  (geteuid() == 0 ? "read-only file system" : "permission denied") +
+                  "), where QUELDAR renames its encoder and keeps its work files. Run it "
+                  "from a copy of the program directory that you may write in (tools/run "
+                  "lays one out where QUELDAR_HOME says).\n");
+    EXPECT_EQ(result.out, "");
 }
 
 }  // namespace

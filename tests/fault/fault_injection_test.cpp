@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 
 #include "support/image_reading.h"
 #include "support/program_directory.h"
+#include "support/strace.h"
 #include "tools/macpaint/macpaint_file.h"
 #include "tools/macpaint/mono_bitmap.h"
 
@@ -33,11 +35,12 @@ const std::string kTwoSaves = " hnpic.mac\nout.gif\nnyv\nx\nq";
 
 struct Fault {
     const char* name;
-    const char* watched;          // the file whose calls are counted ("" for every call)
-    const char* calls;            // strace's syscall set
-    const char* action;           // what strace does at that call
-    int when;                     // at the when-th such call of a process
-    bool in_second_save = false;  // the first save is whole by then
+    const char* watched;            // the file whose calls are counted ("" for every call)
+    const char* calls;              // strace's syscall set
+    const char* action;             // what strace does at that call
+    int when;                       // at the when-th such call of a process
+    bool in_second_save = false;    // the first save is whole by then
+    bool every_save_fails = false;  // at every such call from the when-th on: no save is whole
 };
 
 const Fault kFaults[] = {
@@ -81,6 +84,13 @@ const Fault kFaults[] = {
     {"GifWriteDiskFull", "temp.gif", "write", "error=ENOSPC", 10},
     {"GifWriteDiskFullSecondSave", "temp.gif", "write", "error=ENOSPC", 200, true},
     {"GifWriteIoError", "temp.gif", "write", "error=EIO", 3},
+    // Writes that the file system reports only on closing (NFS, FUSE), and data that do not
+    // reach the disk before the GIF takes its name.
+    {"RawCloseIoError", "temp.raw", "close", "error=EIO", 1, false, true},
+    {"EncoderCloseDiskFull", "temp.lzw", "close", "error=ENOSPC", 1, false, true},
+    {"GifCloseIoError", "temp.gif", "close", "error=EIO", 1, false, true},
+    {"GifCloseDiskFull", "temp.gif", "close", "error=EDQUOT", 1, false, true},
+    {"GifDataSyncIoError", "temp.gif", "fdatasync", "error=EIO", 1, false, true},
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) {
@@ -94,35 +104,20 @@ protected:
         std::vector<std::string> arguments = {"-f", "-qq", "-o", "/dev/null"};
         if (*fault.watched) arguments.push_back("-P" + (program / fault.watched).string());
         arguments.push_back(std::string("-etrace=") + fault.calls);
-        arguments.push_back(std::string("-einject=") + fault.calls + ":" + fault.action +
-                            ":when=" + std::to_string(fault.when));
+        arguments.push_back(std::string("-einject=") + fault.calls + ":" + fault.action + ":when=" +
+                            std::to_string(fault.when) + (fault.every_save_fails ? "+" : ""));
         arguments.push_back("--");
         arguments.push_back((program / "queldar").string());
-        // The leak checker of a sanitizer build cannot work under ptrace: it would fail every
-        // program at its end.
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        const std::string options = sanitizer && *sanitizer ? std::string(sanitizer) + ":" : "";
         return test_support::RunProcess("/usr/bin/strace", arguments, program.dir().str(),
                                         {{"PC_DISPLAY", "scripted"},
                                          {"PC_DRIVE_C", program.dir().str()},
                                          {"COMSPEC", ""},
-                                         {"ASAN_OPTIONS", options + "detect_leaks=0"}},
+                                         {"ASAN_OPTIONS", test_support::OptionsWithoutLeakCheck()}},
                                         kTwoSaves);
     }
 
     ProgramDirectory program;
 };
-
-// Whether strace can trace here at all (a container may forbid ptrace).
-bool StraceWorks() {
-    static const bool works = [] {
-        if (!fs::exists("/usr/bin/strace")) return false;
-        return test_support::RunProcess("/usr/bin/strace", {"-qq", "-o", "/dev/null", "/bin/true"},
-                                        "/", {}, "")
-                   .status == 0;
-    }();
-    return works;
-}
 
 bool WholeGifOf(const fs::path& path, int width, int height) {
     const auto gif = test_support::DecodeGif(path.string());
@@ -130,7 +125,8 @@ bool WholeGifOf(const fs::path& path, int width, int height) {
 }
 
 TEST_P(SaveUnderFault, LosesNothing) {
-    if (!StraceWorks()) GTEST_SKIP() << "strace is not installed or may not trace here";
+    if (!test_support::StraceWorks())
+        GTEST_SKIP() << "strace is not installed or may not trace here";
     const Fault& fault = GetParam();
     test_support::WriteFile(program / "PIC.MAC", Picture());
     test_support::WriteFile(program / "EARLIER.GIF", std::string("an earlier output"));
@@ -146,6 +142,10 @@ TEST_P(SaveUnderFault, LosesNothing) {
         EXPECT_TRUE(WholeGifOf(out, 288, 360) || WholeGifOf(out, 384, 480))
             << "a partial file carries the user's name; the last screens:\n"
             << faulted.out.substr(faulted.out.size() - std::min<size_t>(faulted.out.size(), 3000));
+    }
+    if (fault.every_save_fails) {
+        EXPECT_FALSE(fs::exists(out)) << "a save under the fault gave the file its name";
+        EXPECT_NE(faulted.out.find("[beep]"), std::string::npos) << "the failure went unreported";
     }
     // A save that did not go through never passes in silence: the program was killed, ended
     // with a status other than 0, or its error handler beeped and showed why.
@@ -168,5 +168,43 @@ TEST_P(SaveUnderFault, LosesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, SaveUnderFault, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The order of the save's last steps, as strace sees them: the GIF work file's data are synced
+// before any rename gives it the output name, whether the command processor renames it onto a
+// new name or the converter replaces an earlier file.
+TEST(SaveOrder, TheGifsDataReachTheDiskBeforeItTakesItsName) {
+    if (!test_support::StraceWorks())
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    ProgramDirectory program;
+    test_support::WriteFile(program / "PIC.MAC", Picture());
+    test_support::TempDir logs;
+    const auto traced = test_support::RunProcess(
+        "/usr/bin/strace",
+        {"-f", "-qq", "-y", "-o", (logs / "log").string(),
+         "-etrace=fdatasync,rename,renameat,renameat2", "--", (program / "queldar").string()},
+        program.dir().str(),
+        {{"PC_DISPLAY", "none"},
+         {"PC_DRIVE_C", program.dir().str()},
+         {"COMSPEC", ""},
+         {"ASAN_OPTIONS", test_support::OptionsWithoutLeakCheck()}},
+        kTwoSaves);
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    const auto log_bytes = test_support::ReadFile(logs / "log");
+    const std::string log(log_bytes.begin(), log_bytes.end());
+
+    // Each save: a sync of temp.gif, then the rename of temp.gif to out.gif.
+    std::vector<std::string> steps;  // "sync" and "name", in the order they happened
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("fdatasync(") != std::string::npos &&
+            line.find("/temp.gif>") != std::string::npos)
+            steps.push_back("sync");
+        if (line.find("rename") != std::string::npos &&
+            line.find("/temp.gif\"") != std::string::npos &&
+            line.find("/out.gif\"") != std::string::npos)
+            steps.push_back("name");
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"sync", "name", "sync", "name"})) << log;
+}
 
 }  // namespace

@@ -201,30 +201,22 @@ TEST_F(SaveTest, NothingIsWrittenThroughALink) {
               (std::vector<std::string>{"command.com", "out.gif", "zandokd.ovl", "zandokh.ovl"}));
 }
 
-// Where the encoder stood when a signal came: 1 under its runnable name, 0 under its stored
-// name, -1 no signal yet.
-volatile sig_atomic_t signal_met_runnable_name = -1;
-std::string runnable_encoder_path;
-void NoteWhereTheEncoderStands(int) {
-    signal_met_runnable_name = access(runnable_encoder_path.c_str(), F_OK) == 0 ? 1 : 0;
-}
-
-// The terminating signals that arrive while the encoder carries its runnable name take effect
-// once the save has ended and the stored name is back.
-TEST_F(SaveTest, TerminatingSignalsWaitForTheEndOfTheSave) {
-    runnable_encoder_path = (machine.program_dir() / "zandokh.exe").string();
+// A terminating signal that arrives while the encoder runs ends the save when the encoder
+// ends: no further command runs, the work files go, the encoder has its stored name back, and
+// the save ends with 128 + the signal for the program to end with.
+TEST_F(SaveTest, ATerminatingSignalEndsTheSaveWhenItsCommandEnds) {
     for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        struct sigaction noting {
-        }, previous{};
-        noting.sa_handler = NoteWhereTheEncoderStands;
-        sigaction(number, &noting, &previous);
-        signal_met_runnable_name = -1;
         UseStandInEncoder("\"$QUELDAR_ZANDOKH\"; kill -" + std::to_string(number) + " " +
                           std::to_string(getpid()));
-        EXPECT_EQ(ErrorOfSave(16, 16), 0) << number;
-        sigaction(number, &previous, nullptr);
-        EXPECT_EQ(signal_met_runnable_name, 0) << "signal " << number;
-        fs::remove(machine.program_dir() / "out.gif");
+        int status = 0;
+        try {
+            Save(16, 16);
+        } catch (const pc::BreakRequested& stop) {
+            status = stop.exit_status();
+        }
+        EXPECT_EQ(status, 128 + number);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"command.com", "zandokd.ovl", "zandokh.ovl"}))
+            << "signal " << number;
     }
 }
 

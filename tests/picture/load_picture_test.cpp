@@ -8,6 +8,7 @@
 
 #include "converter/state.h"
 #include "picture/picture_memory.h"
+#include "support/error_of.h"
 #include "support/headless_pc.h"
 #include "tools/macpaint/macpaint_file.h"
 #include "tools/macpaint/mono_bitmap.h"
@@ -159,12 +160,20 @@ TEST_F(LoadPictureTest, ShowsDecodingOnAClearedViewFromSection100) {
     EXPECT_EQ(state.Section, 100);
 }
 
-TEST_F(LoadPictureTest, FileThatWillNotOpenDecodesWhite) {
+// A file gone since the dialog found it is a missing file, and the picture of before stays:
+// nothing decodes from what was never loaded.
+TEST_F(LoadPictureTest, FileGoneSinceTheDialogIsAMissingFile) {
+    Fill(memory(), kPictureBitmap, kBitmapBytes, 0x5A);
     state.MacPicName = "C:\\PICS\\GONE.MAC";
-    LoadPicture(env(), state);
+    EXPECT_EQ(test_support::ErrorOf([&] { LoadPicture(env(), state); }), 53);
     const auto bitmap = Bitmap();
-    EXPECT_EQ(std::count(bitmap.begin(), bitmap.end(), 0), kBitmapBytes);
-    EXPECT_EQ(state.Section, 100);
+    EXPECT_EQ(std::count(bitmap.begin(), bitmap.end(), 0x5A), kBitmapBytes);
+    EXPECT_EQ(state.Section, 0);
+    EXPECT_EQ(test_support::ErrorOf([&] {
+                  state.MacPicName = "C:\\NOWHERE\\TEST.MAC";
+                  LoadPicture(env(), state);
+              }),
+              53);
 }
 
 // Our sample pictures, two with a MacBinary prefix and two without, decode to what their

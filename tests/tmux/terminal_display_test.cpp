@@ -2,6 +2,8 @@
 // prompt on row 6, Ctrl-C, a terminal one row too small, a view in block symbols.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tmux/queldar_in_tmux.h"
 
 namespace {
@@ -57,6 +59,33 @@ TEST_F(QueldarInTmux, CtrlCEndsAtOnceWithStatus130AndTheTerminalRestored) {
     EXPECT_TRUE(pane_->Row(1).starts_with("   QUELDAR v1.00"));
     EXPECT_EQ(ExitStatus(), "130");
     ExpectTerminalRestored();
+}
+
+// Ctrl-C while a save waits for a command that would never end: the command is ended, and
+// the program ends with 130, the encoder under its stored name, no work file left.
+TEST_F(QueldarInTmux, CtrlCDuringASaveEndsItsHangingCommandAndTheProgram) {
+    const std::filesystem::path started = program_ / "encoder.started";
+    test_support::WriteFile(program_ / "comspec.sh",
+                            "#!/bin/sh\n"
+                            "if [ \"$2\" = zandokh ]; then touch '" +
+                                started.string() +
+                                "'; exec sleep 600; fi\n"
+                                "exec '" +
+                                (program_ / "command.com").string() + "' \"$@\"\n");
+    std::filesystem::permissions(program_ / "comspec.sh", std::filesystem::perms::owner_all);
+    Start(80, 25, "COMSPEC=" + (program_ / "comspec.sh").string());
+    ToViewerMenu();
+    pane_->Type("v");
+    pane_->Press("Enter");
+    ASSERT_TRUE(pane_->WaitFor([&](const TmuxPane&) { return std::filesystem::exists(started); }))
+        << "the encoder never started";
+    pane_->Press("C-c");
+    ASSERT_TRUE(WaitForPrompt()) << pane_->Screen();
+    EXPECT_EQ(ExitStatus(), "130");
+    ExpectTerminalRestored();
+    EXPECT_TRUE(std::filesystem::exists(program_ / "zandokh.ovl"));
+    for (const char* left : {"zandokh.exe", "temp.raw", "temp.lzw", "temp.gif", "OUT.GIF"})
+        EXPECT_FALSE(std::filesystem::exists(program_ / left)) << left;
 }
 
 TEST_F(QueldarInTmux, CtrlZStopsWithTheTerminalRestoredAndFgBringsTheWholeScreenBack) {

@@ -70,6 +70,12 @@ bool IsControlByte(uint8_t byte) {
 
 }  // namespace
 
+bool KeyDecoder::holds_break() const {
+    for (const DecodedKey& key : keys_)
+        if (key.kind == KeyKind::Break) return true;
+    return false;
+}
+
 DecodedKey KeyDecoder::TakeKey() {
     const DecodedKey key = keys_.front();
     keys_.pop_front();

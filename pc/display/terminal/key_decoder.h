@@ -34,6 +34,8 @@ public:
     bool waiting() const { return state_ != State::Ground; }
 
     bool has_keys() const { return !keys_.empty(); }
+    // Whether a break key waits among the keys, before or after others.
+    bool holds_break() const;
     DecodedKey TakeKey();
 
 private:

@@ -262,6 +262,23 @@ void TerminalDisplay::ReadKeys(KeySink& keys) {
     }
 }
 
+int TerminalDisplay::KeysDescriptor() const {
+    return session_->restored() ? -1 : session_->input_fd();
+}
+
+bool TerminalDisplay::BreakTyped() {
+    if (session_->restored()) return false;
+    pollfd watched = {session_->input_fd(), POLLIN, 0};
+    while (poll(&watched, 1, 0) > 0) {
+        uint8_t buffer[256];
+        const ssize_t n = read(session_->input_fd(), buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return true;  // the terminal is gone: nobody is left to wait for
+        for (ssize_t i = 0; i < n; ++i) keys_.Add(buffer[i]);
+    }
+    return keys_.holds_break();
+}
+
 bool TerminalDisplay::DeliverKeys(KeySink& sink) {
     bool delivered = false;
     while (keys_.has_keys()) {

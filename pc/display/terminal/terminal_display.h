@@ -29,6 +29,8 @@ public:
     void Present(const Frame& frame) override;
     void ReadKeys(KeySink& keys) override;
     void Finish(const Frame& frame) override;
+    int KeysDescriptor() const override;
+    bool BreakTyped() override;
 
 private:
     enum class Shown { Nothing, Text, Picture, SizeMessage };

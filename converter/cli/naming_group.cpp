@@ -1,0 +1,143 @@
+#include "converter/cli/naming_group.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "converter/cli/file_problems.h"
+#include "converter/cli/reporter.h"
+
+namespace queldar::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Below this many files, syncing each costs less than syncing the whole file system.
+constexpr size_t kFewestForOneSync = 4;
+// A group is named once it holds this many pictures, or when its first has waited this long,
+// or when the workers are done.
+constexpr size_t kPicturesPerSync = 256;
+constexpr auto kLongestGathering = std::chrono::milliseconds(100);
+
+size_t FilesIn(const std::vector<WrittenOutputs>& group) {
+    size_t files = 0;
+    for (const WrittenOutputs& outputs : group) files += outputs.size();
+    return files;
+}
+
+// One syncfs for each file system the group's files lie on. False when any of them fails.
+bool SyncFileSystems(const std::vector<WrittenOutputs>& group) {
+    std::vector<dev_t> synced;
+    for (const WrittenOutputs& outputs : group) {
+        for (const auto& output : outputs) {
+            struct stat status {};
+            if (fstat(output->descriptor(), &status) != 0) return false;
+            if (std::find(synced.begin(), synced.end(), status.st_dev) != synced.end()) continue;
+            if (syncfs(output->descriptor()) != 0) return false;
+            synced.push_back(status.st_dev);
+        }
+    }
+    return true;
+}
+
+// The first file of the picture whose data do not reach the disk, and why; empty texts when
+// they all do.
+std::pair<std::string, std::string> SyncEach(const WrittenOutputs& outputs) {
+    for (const auto& output : outputs)
+        if (std::string problem = output->SyncData(); !problem.empty())
+            return {output->path(), problem};
+    return {};
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> NameTogether(WrittenOutputs& outputs, Replace replace) {
+    // A file replaced is kept aside until its partners are named too, wherever there is a
+    // partner to wait for.
+    const KeepReplaced keep = outputs.size() > 1 ? KeepReplaced::Yes : KeepReplaced::No;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (std::string problem = outputs[i]->Name(replace, keep); !problem.empty()) {
+            for (size_t j = 0; j < i; ++j) outputs[j]->Undo();
+            return {outputs[i]->path(), problem};
+        }
+    }
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        if (std::string problem = outputs[i]->Close(); !problem.empty()) {
+            for (const auto& output : outputs) output->Undo();
+            return {outputs[i]->path(), problem};
+        }
+    }
+    for (const auto& output : outputs) output->Commit();
+    return {};
+}
+
+NamingGroup::NamingGroup(Replace replace, Reporter& reporter, size_t most_waiting)
+    : replace_(replace), reporter_(reporter), most_waiting_(most_waiting) {
+    if (most_waiting_ == 0) return;
+    // The interruptions are the main thread's to take, as for the workers.
+    const InterruptsHeldBack held_back;
+    namer_ = std::thread([this] { NameInTurn(); });
+}
+
+NamingGroup::~NamingGroup() {
+    Finish();
+}
+
+void NamingGroup::Add(WrittenOutputs outputs) {
+    if (most_waiting_ == 0) {
+        std::vector<WrittenOutputs> alone;
+        alone.push_back(std::move(outputs));
+        SyncAndName(alone);
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return waiting_.size() < most_waiting_; });
+    waiting_.push_back(std::move(outputs));
+    changed_.notify_all();
+}
+
+void NamingGroup::Finish() {
+    if (!namer_.joinable()) return;
+    {
+        const std::lock_guard lock(mutex_);
+        finishing_ = true;
+    }
+    changed_.notify_all();
+    namer_.join();
+}
+
+void NamingGroup::NameInTurn() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return finishing_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;
+        // A group gathers for a while: a sync costs about the same for one file as for many.
+        const auto due = Clock::now() + kLongestGathering;
+        changed_.wait_until(lock, due,
+                            [&] { return finishing_ || waiting_.size() >= kPicturesPerSync; });
+        std::vector<WrittenOutputs> group = std::move(waiting_);
+        waiting_.clear();
+        changed_.notify_all();
+        lock.unlock();
+        SyncAndName(group);
+        lock.lock();
+    }
+}
+
+void NamingGroup::SyncAndName(std::vector<WrittenOutputs>& group) {
+    // A failed sync of the whole file system does not say whose data failed: each file's own
+    // sync does.
+    const bool all_synced = FilesIn(group) >= kFewestForOneSync && SyncFileSystems(group);
+    for (WrittenOutputs& outputs : group) {
+        auto [path, problem] =
+            all_synced ? std::pair<std::string, std::string>{} : SyncEach(outputs);
+        if (problem.empty()) std::tie(path, problem) = NameTogether(outputs, replace_);
+        if (!problem.empty()) reporter_.Problem(path, problem);
+        reporter_.FileDone(problem.empty());
+        outputs.clear();  // what did not get its name goes now
+    }
+}
+
+}  // namespace queldar::cli
