@@ -22,6 +22,7 @@ struct Settings {
     std::string picture = "LINEART.MAC";
     bool quick = false;
     bool containers_only = false;  // the rows of disk images alone
+    bool starts_only = false;      // the process starts alone
 };
 
 // The programs of an installed program directory.
