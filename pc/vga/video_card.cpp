@@ -1,6 +1,7 @@
 #include "pc/vga/video_card.h"
 
 #include <cstring>
+#include <stdexcept>
 
 #include "pc/vga/glyphs.h"
 
@@ -132,6 +133,18 @@ void VideoCard::SetCell(int row, int column, TextCell cell) {
     cells_.at(row, column) = cell;
     ++picture_generation_;
     if (graphics()) DrawCellGlyph(row, column);
+}
+
+void VideoCard::FillCells(int row, int first_column, int count, TextCell cell) {
+    if (count <= 0) return;
+    if (first_column < 0 || first_column + count > kTextColumns)
+        throw std::out_of_range("text columns");
+    for (int column = first_column; column < first_column + count; ++column)
+        cells_.at(row, column) = cell;
+    ++picture_generation_;
+    if (!graphics()) return;
+    for (int column = first_column; column < first_column + count; ++column)
+        DrawCellGlyph(row, column);
 }
 
 void VideoCard::ScrollCellsUp(int top, int bottom) {
