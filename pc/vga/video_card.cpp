@@ -1,7 +1,6 @@
 #include "pc/vga/video_card.h"
 
 #include <cstring>
-#include <stdexcept>
 
 #include "pc/vga/glyphs.h"
 
@@ -137,10 +136,7 @@ void VideoCard::SetCell(int row, int column, TextCell cell) {
 
 void VideoCard::FillCells(int row, int first_column, int count, TextCell cell) {
     if (count <= 0) return;
-    if (first_column < 0 || first_column + count > kTextColumns)
-        throw std::out_of_range("text columns");
-    for (int column = first_column; column < first_column + count; ++column)
-        cells_.at(row, column) = cell;
+    cells_.Fill(row, first_column, count, cell);
     ++picture_generation_;
     if (!graphics()) return;
     for (int column = first_column; column < first_column + count; ++column)
