@@ -7,10 +7,11 @@
 // whole processes, timed by the wall clock; a closing table puts each figure beside its peer.
 // Usage: queldar_bench --programs DIR --giflib-encoder PATH --static-true PATH
 //                      --dynamic-true PATH [--picture NAME.MAC] [--quick] [--containers-only]
-//                      [--starts-only]
+//                      [--starts-only] [--convert-only]
 // DIR is an installed program directory; it is copied, never written in. --quick leaves out
 // the 64 MB encodings, the drive of 50,000 files and the thousand-picture call;
-// --containers-only runs the rows of disk images alone, --starts-only the process starts.
+// --containers-only runs the rows of disk images alone, --starts-only the process starts,
+// --convert-only the rows of `queldar convert`.
 #include <sched.h>
 
 #include <cstdio>
@@ -42,6 +43,10 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
         }
         if (option == "--starts-only") {
             arguments.starts_only = true;
+            continue;
+        }
+        if (option == "--convert-only") {
+            arguments.convert_only = true;
             continue;
         }
         if (i + 1 == argc) return false;
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: queldar_bench --programs DIR --giflib-encoder PATH --static-true PATH "
                      "--dynamic-true PATH [--picture NAME.MAC] [--quick] [--containers-only]\n"
-                     "       [--starts-only]\n"
+                     "       [--starts-only] [--convert-only]\n"
                      "DIR is an installed program directory with SAMPLES.\n");
         return 2;
     }
@@ -146,6 +151,11 @@ int main(int argc, char** argv) {
         if (arguments.starts_only) {
             bench::CopyProgramDirectory(arguments.programs, scratch / "programs");
             run.Starts(scratch / "programs");
+            bench::PrintSummary(run.summary());
+            return run.failures() == 0 ? 0 : 1;
+        }
+        if (arguments.convert_only) {
+            run.ConvertCommand(peers);
             bench::PrintSummary(run.summary());
             return run.failures() == 0 ? 0 : 1;
         }
