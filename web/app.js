@@ -70,7 +70,7 @@ function reasonsOf(file) {
     if (!o.many && others.length === 1 && !others[0].path) {
         lines.push(`not a MacPaint picture: ${others[0].reason}${o.kind !== "a plain file" ? ` (in ${o.kind})` : ""}`);
     } else if (others.length && !errors.length && !unreadable.length) {
-        lines.push(`not a MacPaint picture: ${o.kind} of no picture (${plural(others.length, "other file")})`);
+        lines.push(`not a MacPaint picture: ${o.kind} of no picture (${count(others.length)} other files)`);
         for (const f of others.slice(0, kMostReasons)) lines.push(pathOf(f) + f.reason);
         if (others.length > kMostReasons) lines.push(`and ${others.length - kMostReasons} more`);
     }
