@@ -100,3 +100,32 @@ test("damaged archives are refused, or read up to the damage with a warning", (t
     broken.fill(0x55, 20, 60);
     assert.throws(() => unpacked("gzip", broken));
 });
+
+test("archives damaged at random never give a member outside their bytes, and fail only with an Error", (t) => {
+    const dir = scratch(t);
+    folder(dir);
+    execFileSync("tar", ["-cf", "../p.tar", "Pics"], { cwd: join(dir, "in") });
+    execFileSync("zip", ["-q", "-r", "../p.zip", "Pics"], { cwd: join(dir, "in") });
+    execFileSync("gzip", ["-k", join(dir, "p.tar")]);
+    let seed = 7;
+    const random = (n) => ((seed = (seed * 1103515245 + 12345) >>> 0) >>> 8) % n;
+    for (const [name, kind] of [["p.tar", "tar"], ["p.zip", "zip"], ["p.tar.gz", "gzip"]]) {
+        const original = readFileSync(join(dir, name));
+        for (let round = 0; round < 300; round++) {
+            const bytes = Buffer.from(original.subarray(0, original.length - random(original.length / 4)));
+            for (let k = 1 + random(8); k > 0; k--) bytes[random(bytes.length)] = random(256);
+            try {
+                unpack(kind, bytes, 1 << 20, {
+                    owned: (path, data) => assert.ok(data.length <= 1 << 20, `${name}: ${path} past the limit`),
+                    inPlace: (path, offset, size) => assert.ok(offset >= 0 && size >= 0 && offset + size <= bytes.length,
+                                                             `${name}: ${path} outside the archive`),
+                    damaged: () => {},
+                    warning: () => {},
+                });
+            } catch (e) {
+                if (e instanceof assert.AssertionError) throw e;
+                assert.ok(e instanceof Error, `${name} threw ${e}`);
+            }
+        }
+    }
+});
