@@ -11,6 +11,7 @@ import { fourBitPng, oneBitPng } from "./png.js";
 const kind = { viewGif: 0, pageGif: 1, pagePng: 2 };
 const kBatchMs = 8; // cards made since the last message go together after this long
 const kProgressEveryMs = 50;
+const kReadWholeBytes = 16 << 20; // larger files are read in pieces
 
 let compiled; // the WebAssembly module, given by the page (or fetched and compiled here)
 let code; // its running instance
@@ -92,13 +93,21 @@ class CodeCrash extends Error {}
 
 // Calls into the code with `bytes` copied into its memory; `use` reads the answer before the
 // memory is freed. An error the code reports is thrown as an Error with its message.
-async function withBytes(bytes, call, use) {
+function withBytes(bytes, call, use) {
+    return withMemory(bytes.length, (at) => code.HEAPU8.set(bytes, at), call, use);
+}
+
+// The same with `size` bytes of the code's memory that `fill(at)` fills, perhaps in turns; it
+// may say it filled fewer.
+async function withMemory(size, fill, call, use) {
+    const instance = code;
     let at = 0;
     try {
-        at = code._malloc(Math.max(bytes.length, 1));
-        if (!at) throw new Error(`not enough memory for ${bytes.length} bytes`);
-        code.HEAPU8.set(bytes, at);
-        const result = call(at, bytes.length);
+        at = code._malloc(Math.max(size, 1));
+        if (!at) throw new Error(`not enough memory for ${size} bytes`);
+        const filled = (await fill(at)) ?? size;
+        if (code !== instance) throw new Error("the picture code was started afresh while the file was read");
+        const result = call(at, filled);
         if (result < 0) throw new Error(code.UTF8ToString(code._queldar_error()));
         return use(result);
     } catch (e) {
@@ -107,7 +116,31 @@ async function withBytes(bytes, call, use) {
         await start();
         throw new CodeCrash(`the picture code failed: ${e.message ?? e}`);
     } finally {
-        if (at) code._free(at);
+        if (at && code === instance) code._free(at);
+    }
+}
+
+// Puts the given file's bytes into the code's memory at `at`: a large file in pieces, straight
+// there, so that it is held once rather than twice. Returns how many bytes it read.
+async function readInto(file, at) {
+    try {
+        if (file.size <= kReadWholeBytes) {
+            const bytes = new Uint8Array(await file.arrayBuffer());
+            if (bytes.length > file.size) throw new Error("it grew while it was read");
+            code.HEAPU8.set(bytes, at);
+            return bytes.length;
+        }
+        const reader = file.stream().getReader();
+        let offset = 0;
+        for (;;) {
+            const { done, value } = await reader.read();
+            if (done) return offset;
+            if (offset + value.length > file.size) throw new Error("it grew while it was read");
+            code.HEAPU8.set(value, at + offset); // HEAPU8 afresh: the memory may have grown
+            offset += value.length;
+        }
+    } catch (e) {
+        throw new Error(`could not be read: ${e.message ?? e}`);
     }
 }
 
@@ -131,16 +164,10 @@ async function screen(key, view, palette) {
 
 // Opens a given file: what the code found in it, with the bytes of each picture.
 async function open(fileId, file) {
-    let bytes;
-    try {
-        bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (e) {
-        return { type: "file-failed", fileId, message: `could not be read: ${e.message ?? e}` };
-    }
     const name = new TextEncoder().encode(file.name + "\0");
     reporting = { fileId, last: performance.now() };
     try {
-        return await withBytes(bytes, (at, size) => {
+        return await withMemory(file.size, (at) => readInto(file, at), (at, size) => {
             const nameAt = code._malloc(name.length);
             code.HEAPU8.set(name, nameAt);
             const count = code._queldar_open(at, size, nameAt);
