@@ -221,14 +221,22 @@ test("a crash of the picture code shows on its file's card and the other files g
     assert.ok((await linkBytes(c.locator('a[data-format="gif"]'))).equals(converted(files["RAMPS.MAC"], [], dir)));
 });
 
-test("a file too large to be a picture or a disk image is refused unread", async (t) => {
+test("a file too large to be a picture or a disk image is refused unread; a large disk is read in pieces", async (t) => {
     const dir = scratch(t);
     const huge = join(dir, "huge.img");
     execFileSync("truncate", ["-s", String(2 ** 31 + 1), huge]);
+    // The HFS volume at the start of a disk of 17 MiB, which the page reads in pieces.
+    const { files } = makeMaterial(dir);
+    const large = join(dir, "large.img");
+    copyFileSync(files["disk.img"], large);
+    execFileSync("truncate", ["-s", String(17 << 20), large]);
     const { page } = await openPage(t);
-    await give(page, [huge, join(tree, "samples/SHAPES.MAC")]);
+    await give(page, [huge, large, join(tree, "samples/SHAPES.MAC")]);
     assert.match(await page.locator('.card[data-file="huge.img"]').textContent(), /too large .* not read/);
-    assert.equal(await page.locator(".card[data-picture]").count(), 1);
+    assert.deepEqual(await page.locator(".card[data-picture]").evaluateAll((c) => c.map((e) => e.dataset.picture).sort()),
+                     ["Art/Old/Line art", "Art/Shapes", "SHAPES.MAC"]);
+    const shapes = card(page, "large.img", "Art/Shapes").locator('a[data-format="gif"]');
+    assert.ok((await linkBytes(shapes)).equals(converted(join(tree, "samples/SHAPES.MAC"), [], dir)));
 });
 
 test("a zip of hundreds of pictures shows cards and progress while it is read", async (t) => {
