@@ -75,7 +75,9 @@ export function makePictureCard(picture, onOpen, onPngWanted) {
     thumbnail.height = 180;
     thumbnail.decoding = "async";
     thumbnail.src = picture.thumbnail;
-    card.append(thumbnail, element("h3", "", title), element("p", "path", card.dataset.picture));
+    // Where it is: the file given, and the path inside it, as the command line names them.
+    const where = item.path ? `${picture.fileName}: ${item.path}` : picture.fileName;
+    card.append(thumbnail, element("h3", "", title), element("p", "path", where));
     const facts = [bytesText(item.size)];
     if (item.type) facts.push(`${macText(item.type)}/${macText(item.creator ?? [])}`);
     card.append(element("p", "facts", facts.join(" · ")));
