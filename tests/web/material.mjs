@@ -2,7 +2,7 @@
 // MacBinary, made by tools/make_samples), a picture cut short; an HFS volume made by hfsutils
 // (folders, pictures typed PNTG, a text file), and of it a MacBinary II and a BinHex file
 // (hcopy -m, -b), a DiskCopy 4.2 image and a partitioned disk (our container tests' writers,
-// through make_disk_images); an MFS floppy from the same writers; a zip of folders with an
+// through make_disk_images); an MFS floppy and an AppleSingle file from the same writers; a zip of folders with an
 // AppleDouble entry as a Mac writes one, and a gzipped tar of the same folders. And files that
 // hold no picture: a short text, a StuffIt archive's first bytes, an HFS volume cut short, a
 // zip of text alone.
@@ -62,7 +62,7 @@ export function makeMaterial(dir) {
     const volume = hfsVolume(dir);
     for (const name of ["disk.img", "lineart.bin", "shapes.hqx"]) add(name);
     execFileSync(diskImageMaker, [dir, volume, join(samples, "RAMPS.MAC")]);
-    for (const name of ["partitioned.img", "mfs.img"]) add(name);
+    for (const name of ["partitioned.img", "mfs.img", "sketch.as"]) add(name);
     renameSync(join(dir, "disk.dc42"), add("disk copy.dc42")); // outputs of its own, apart from disk.img's
 
     const folders = join(dir, "folders");
@@ -88,6 +88,7 @@ export function makeMaterial(dir) {
         picture("cut.mac", "cut.mac", "cut"),
         picture("lineart.bin", "lineart.bin", "lineart"),
         picture("shapes.hqx", "shapes.hqx", "shapes"),
+        picture("sketch.as", "sketch.as", "sketch"),
         ...["disk.img", "disk copy.dc42", "partitioned.img"].flatMap((file) => {
             const folder = file.replace(/\.[^.]*$/, "");
             return [picture(file, "Art/Shapes", `${folder}/Art/Shapes`),

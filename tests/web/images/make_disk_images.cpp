@@ -1,6 +1,7 @@
 // Writes the disk images of the page's tests that no Debian tool makes, with the container
 // tests' own writers: a DiskCopy 4.2 image and an Apple partition map of an HFS volume that
-// hfsutils made, and an MFS floppy of a picture and a text file.
+// hfsutils made, an MFS floppy of a picture and a text file, and an AppleSingle file of the
+// picture.
 // Usage: make_disk_images DIRECTORY HFS_IMAGE PICTURE
 #include <cstdio>
 #include <filesystem>
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     const bool written =
         Write(out / "disk.dc42", containers_test::DiskCopyImage("Pictures", hfs)) &&
         Write(out / "partitioned.img", containers_test::PartitionedDisk(partitions)) &&
-        Write(out / "mfs.img", mfs);
+        Write(out / "mfs.img", mfs) &&
+        Write(out / "sketch.as", containers_test::AppleSingleFile(sketch, true, 2));
     if (!written) {
         std::fprintf(stderr, "make_disk_images: cannot write into %s\n", argv[1]);
         return 1;
