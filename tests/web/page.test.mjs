@@ -221,6 +221,22 @@ test("a crash of the picture code shows on its file's card and the other files g
     assert.ok((await linkBytes(c.locator('a[data-format="gif"]'))).equals(converted(files["RAMPS.MAC"], [], dir)));
 });
 
+test("a disk's own warnings show on a card of its own beside its pictures' cards", async (t) => {
+    const dir = scratch(t);
+    const { files } = makeMaterial(dir);
+    // A byte of the DiskCopy image's free space changed: its checksum no longer matches.
+    const image = readFileSync(files["disk copy.dc42"]);
+    image[84 + 700 * 1024] ^= 0xff;
+    const damaged = join(dir, "checksum.dc42");
+    writeFileSync(damaged, image);
+    const { page } = await openPage(t);
+    await give(page, [damaged]);
+    assert.equal(await page.locator(".card[data-picture]").count(), 2);
+    const notes = await page.locator(".card:not([data-picture]) .reason li").allTextContents();
+    assert.deepEqual(notes, convertMessages(damaged, dir));
+    assert.match(notes[0], /checksum/);
+});
+
 test("a file too large to be a picture or a disk image is refused unread; a large disk is read in pieces", async (t) => {
     const dir = scratch(t);
     const huge = join(dir, "huge.img");
