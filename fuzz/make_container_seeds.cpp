@@ -22,7 +22,8 @@ fs::path corpus;
 void Seed(const std::string& target, const std::string& name, const Bytes& bytes) {
     fs::create_directories(corpus / target);
     std::ofstream out(corpus / target / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 // A picture of a header and a few packed rows: small, so that the fuzzer works on the volume.
@@ -60,18 +61,33 @@ int main(int argc, char** argv) {
     // The volume up to the end of its files: the rest of the floppy is zeros.
     const Bytes mfs_used = Truncated(mfs, 16 * 512 + 4 * 1024);
     Seed("mfs", "two-files", mfs_used);
+    // The Finder's folders: a Desktop file whose FOBJ resources name two, one inside the other.
+    std::vector<MacFile> in_folders = files;
+    in_folders[0].folder = 7;
+    in_folders.push_back({"Desktop",
+                          "FNDR",
+                          "ERIK",
+                          {},
+                          containers_test::ResourceFork(
+                              {{"FOBJ", 5, "Art", containers_test::FinderFolderRecord(0)},
+                               {"FOBJ", 7, "Old", containers_test::FinderFolderRecord(5)}})});
+    Seed("mfs", "finder-folders",
+         Truncated(containers_test::MfsVolume("Old Disk", in_folders), 16 * 512 + 6 * 1024));
     Seed("disk_copy", "hfs", containers_test::DiskCopyImage("HFS", hfs));
     Seed("disk_copy", "mfs", containers_test::DiskCopyImage("MFS", mfs_used));
     Seed("partition_map", "driver-and-hfs",
-         containers_test::PartitionedDisk({{"Driver", "Apple_Driver43", Bytes(512, 0xAA)},
-                                           {"Volume", "Apple_HFS", hfs}}));
+         containers_test::PartitionedDisk(
+             {{"Driver", "Apple_Driver43", Bytes(512, 0xAA)}, {"Volume", "Apple_HFS", hfs}}));
     for (const int version : {1, 2}) {
         const std::string v = std::to_string(version);
-        Seed("apple_single", "single-v" + v, containers_test::AppleSingleFile(files[1], true, version));
-        Seed("apple_single", "double-v" + v, containers_test::AppleSingleFile(files[1], false, version));
+        Seed("apple_single", "single-v" + v,
+             containers_test::AppleSingleFile(files[1], true, version));
+        Seed("apple_single", "double-v" + v,
+             containers_test::AppleSingleFile(files[1], false, version));
     }
     Seed("containers_chain", "diskcopy-mfs", containers_test::DiskCopyImage("MFS", mfs_used));
     Seed("containers_chain", "macbinary-mfs",
-         containers_test::MacBinaryFile("Disk", "dImg", "dCpy", containers_test::DiskCopyImage("MFS", mfs_used)));
+         containers_test::MacBinaryFile("Disk", "dImg", "dCpy",
+                                        containers_test::DiskCopyImage("MFS", mfs_used)));
     return 0;
 }

@@ -1,9 +1,12 @@
 #include "converter/containers/mfs.h"
 
+#include <map>
+#include <set>
 #include <vector>
 
 #include "converter/containers/byte_reader.h"
 #include "converter/containers/mac_roman.h"
+#include "converter/containers/resource_fork.h"
 
 namespace queldar::containers {
 namespace {
@@ -95,6 +98,73 @@ std::string ReadFork(const SharedBytes& volume, const VolumeInfo& info, const Bl
     return "";
 }
 
+// Where the Finder put a file: the disk's window, the desktop, the trash, or a folder of its
+// own, numbered from 1.
+constexpr int16_t kInTheTrash = -3;
+constexpr const char* kTrashFolder = "Trash";
+// The Finder's own file, whose resources name the folders.
+constexpr const char* kDesktopFile = "Desktop";
+// A folder's record there: its name is the resource's name, its number the resource's id, and
+// the folder it lies in a word at byte 12 of its data.
+constexpr uint64_t kEnclosingFolderAt = 12;
+constexpr int kDeepestFolders = 64;
+
+struct FinderFolder {
+    std::string name;  // UTF-8
+    int16_t enclosing = 0;
+};
+
+// The folders the Finder keeps in the Desktop file's FOBJ resources, by number.
+std::map<int16_t, FinderFolder> FinderFolders(const Member& desktop) {
+    std::map<int16_t, FinderFolder> folders;
+    const SharedBytes fork = desktop.resource.Joined();
+    for (const Resource& resource : ResourcesOfType(fork.bytes, FourCc("FOBJ"))) {
+        if (resource.id <= 0 || resource.name.empty()) continue;
+        const ByteReader data(resource.data, "a folder's record in the Desktop file");
+        const int16_t enclosing = data.Has(kEnclosingFolderAt, 2)
+                                      ? static_cast<int16_t>(data.Be16(kEnclosingFolderAt))
+                                      : 0;
+        folders[resource.id] = {MacRomanToUtf8(resource.name), enclosing};
+    }
+    return folders;
+}
+
+// The folders from the top down to folder `number`; a chain that loops or runs deeper than any
+// Finder's stops where it does.
+std::vector<std::string> FolderPath(const std::map<int16_t, FinderFolder>& folders,
+                                    int16_t number) {
+    std::vector<std::string> path;
+    std::set<int16_t> seen;
+    for (auto it = folders.find(number);
+         it != folders.end() && seen.insert(it->first).second && path.size() < kDeepestFolders;
+         it = folders.find(it->second.enclosing))
+        path.insert(path.begin(), it->second.name);
+    return path;
+}
+
+// Puts each file in the folder the Finder shows it in, where the Desktop file names that
+// folder; the others stay at the top.
+void PlaceInFinderFolders(Listing& listing, const std::vector<int16_t>& folder_numbers) {
+    const Member* desktop = nullptr;
+    for (const Member& member : listing.members)
+        if (member.name == kDesktopFile && member.resource.size > 0) desktop = &member;
+    std::map<int16_t, FinderFolder> folders;
+    if (desktop != nullptr) {
+        try {
+            folders = FinderFolders(*desktop);
+        } catch (const ContainerError& error) {
+            listing.warnings.push_back(std::string("the Desktop file's folders cannot be read: ") +
+                                       error.what());
+        }
+    }
+    for (size_t i = 0; i < listing.members.size(); ++i) {
+        if (folder_numbers[i] == kInTheTrash)
+            listing.members[i].folders = {kTrashFolder};
+        else if (folder_numbers[i] > 0)
+            listing.members[i].folders = FolderPath(folders, folder_numbers[i]);
+    }
+}
+
 }  // namespace
 
 bool SniffMfs(std::span<const uint8_t> head) {
@@ -111,6 +181,7 @@ MfsVolume ReadMfs(const SharedBytes& bytes) {
     result.name = MacRomanToUtf8(info.PascalString(36, kLongestVolumeName));
 
     Listing& listing = result.listing;
+    std::vector<int16_t> folder_numbers;  // the Finder's folder of each member
     for (uint64_t b = 0; b < layout.directory_blocks; ++b) {
         const uint64_t block_at = (layout.directory_start + b) * kBlockBytes;
         if (!volume.Has(block_at, kBlockBytes)) {
@@ -133,6 +204,7 @@ MfsVolume ReadMfs(const SharedBytes& bytes) {
             member.creator = block.Be32(at + 6);
             member.created = block.Be32(at + 42);
             member.modified = block.Be32(at + 46);
+            folder_numbers.push_back(static_cast<int16_t>(block.Be16(at + 16)));
             const std::string data_problem =
                 ReadFork(bytes, layout, map, block.Be16(at + 22), block.Be32(at + 24), member.data);
             const std::string resource_problem = ReadFork(bytes, layout, map, block.Be16(at + 32),
@@ -150,6 +222,7 @@ MfsVolume ReadMfs(const SharedBytes& bytes) {
             at += (51 + name_length + 1) & ~uint64_t{1};
         }
     }
+    PlaceInFinderFolders(listing, folder_numbers);
     if (listing.members.size() != layout.file_count)
         listing.warnings.push_back(
             "the MFS volume says it has " + std::to_string(layout.file_count) +

@@ -1,8 +1,10 @@
 // MFS, the flat file system of the first Macintosh disks (1984-85): a volume information block
 // at byte 1024 with the allocation block map after it, and a file directory of entries that
-// never cross a 512-byte block. A file's blocks form a chain through the map. The volume is
-// flat: folders are the Finder's alone, kept in its Desktop file, so every file is listed at
-// the top.
+// never cross a 512-byte block. A file's blocks form a chain through the map. The volume itself
+// is flat: folders are the Finder's alone. Each file's entry records the number of the folder
+// the Finder shows it in, and the Finder's Desktop file names the folders (and the folder each
+// lies in); files are listed in those folders where the Desktop file names them, files in the
+// trash in "Trash", the rest at the top.
 #pragma once
 
 #include <cstdint>

@@ -60,6 +60,74 @@ TEST(MfsTest, FilesWithTheirForksNamesAndDates) {
     EXPECT_EQ(volume.listing.members[1].name, "Notes \u2022 May");
 }
 
+// The Finder's folders: each file's entry has its folder's number, the Desktop file's FOBJ
+// resources name the folders and the folder each lies in.
+std::vector<MacFile> FilesInFolders(const Bytes& desktop_resources) {
+    const Bytes ramps = Sample("RAMPS.MAC");
+    MacFile desktop{"Desktop", "FNDR", "ERIK", {}, desktop_resources};
+    return {
+        desktop,
+        {"Ramps", "PNTG", "MPNT", ramps, {}, 0, 0, 7},                   // in Old Art, in Art
+        {"Shapes", "PNTG", "MPNT", Sample("SHAPES.MAC"), {}, 0, 0, -3},  // in the trash
+        {"On the disk", "PNTG", "MPNT", ramps, {}, 0, 0, 0},
+        {"On the desktop", "PNTG", "MPNT", ramps, {}, 0, 0, -2},
+        {"Unnamed folder", "PNTG", "MPNT", ramps, {}, 0, 0, 42},
+        {"Looped", "PNTG", "MPNT", ramps, {}, 0, 0, 12},
+    };
+}
+
+Bytes DesktopResources() {
+    return ResourceFork({
+        {"BNDL", 128, "", {0, 1, 2, 3}},
+        {"FOBJ", 5, "Art", FinderFolderRecord(0)},
+        {"FOBJ", 7, "Old \xA5 Art", FinderFolderRecord(5)},
+        {"FCMT", 7, "", {'x'}},
+        {"FOBJ", 11, "Eleven", FinderFolderRecord(12)},  // 11 and 12 lie in each other
+        {"FOBJ", 12, "Twelve", FinderFolderRecord(11)},
+    });
+}
+
+TEST(MfsTest, FilesLieInTheFoldersTheDesktopFileNames) {
+    const qc::MfsVolume volume =
+        qc::ReadMfs(BytesOf(MfsVolume("Disk", FilesInFolders(DesktopResources()))));
+    EXPECT_TRUE(volume.listing.warnings.empty());
+    const std::vector<std::vector<std::string>> expected = {
+        {},                         // the Desktop file itself
+        {"Art", "Old \u2022 Art"},  // Ramps
+        {"Trash"},                  // Shapes
+        {},
+        {},
+        {},                    // a folder the Desktop file does not name
+        {"Eleven", "Twelve"},  // a loop stops where it comes round
+    };
+    ASSERT_EQ(volume.listing.members.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(volume.listing.members[i].folders, expected[i]) << volume.listing.members[i].name;
+
+    // Through the chain, the pictures keep their folders.
+    const qc::Opened opened = qc::OpenChain(
+        BytesOf(DiskCopyImage("Disk", MfsVolume("Disk", FilesInFolders(DesktopResources())))),
+        "Disk.image", {});
+    EXPECT_NE(FindFile(opened, "Art/Old \u2022 Art/Ramps"), nullptr) << ProblemsText(opened);
+    EXPECT_NE(FindFile(opened, "Trash/Shapes"), nullptr) << ProblemsText(opened);
+}
+
+TEST(MfsTest, ADamagedDesktopFileLeavesEveryFileAtTheTop) {
+    Bytes resources = DesktopResources();
+    PutBe32(resources, 4, 0x7FFFFFF0);  // the map lies far past the fork
+    const qc::MfsVolume volume = qc::ReadMfs(BytesOf(MfsVolume("Disk", FilesInFolders(resources))));
+    ASSERT_EQ(volume.listing.warnings.size(), 1u);
+    EXPECT_NE(volume.listing.warnings[0].find("the Desktop file's folders cannot be read"),
+              std::string::npos)
+        << volume.listing.warnings[0];
+    for (const qc::Member& member : volume.listing.members) {
+        const std::vector<std::string> expected = member.name == "Shapes"
+                                                      ? std::vector<std::string>{"Trash"}
+                                                      : std::vector<std::string>{};
+        EXPECT_EQ(member.folders, expected) << member.name;
+    }
+}
+
 TEST(MfsTest, BrokenBlockChains) {
     struct Case {
         const char* what;

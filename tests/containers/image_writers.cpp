@@ -1,5 +1,6 @@
 #include "containers/image_writers.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace containers_test {
@@ -88,6 +89,7 @@ Bytes MfsVolume(const std::string& volume_name, const std::vector<MacFile>& file
         volume.at(e + 0) = 0x80;                                           // flFlags: in use
         PutBe32(volume, e + 2, FourCc(file.type));                         // flUsrWds: fdType
         PutBe32(volume, e + 6, FourCc(file.creator));                      //           fdCreator
+        PutBe16(volume, e + 16, static_cast<uint16_t>(file.folder));       //           fdFldr
         PutBe32(volume, e + 18, file_number++);                            // flFlNum
         PutBe16(volume, e + 22, place(file.data));                         // flStBlk
         PutBe32(volume, e + 24, static_cast<uint32_t>(file.data.size()));  // flLgLen
@@ -103,6 +105,73 @@ Bytes MfsVolume(const std::string& volume_name, const std::vector<MacFile>& file
     PutBe16(volume, info + 34, kBlocks - (next_block - 2));  // drFreeBks
     PutBe32(volume, info + 30, file_number);                 // drNxtFNum
     return volume;
+}
+
+Bytes ResourceFork(const std::vector<ResourceSpec>& resources) {
+    // The types in the order they first come, each with its resources.
+    std::vector<std::string> types;
+    for (const ResourceSpec& r : resources)
+        if (std::find(types.begin(), types.end(), r.type) == types.end()) types.push_back(r.type);
+    Bytes data, names;
+    std::vector<uint32_t> data_offsets, name_offsets;
+    for (const ResourceSpec& r : resources) {
+        data_offsets.push_back(static_cast<uint32_t>(data.size()));
+        Bytes length(4);
+        PutBe32(length, 0, static_cast<uint32_t>(r.data.size()));
+        data.insert(data.end(), length.begin(), length.end());
+        data.insert(data.end(), r.data.begin(), r.data.end());
+        if (r.name.empty()) {
+            name_offsets.push_back(0xFFFF);
+            continue;
+        }
+        name_offsets.push_back(static_cast<uint32_t>(names.size()));
+        names.push_back(static_cast<uint8_t>(r.name.size()));
+        names.insert(names.end(), r.name.begin(), r.name.end());
+    }
+    // The map: 28 bytes of header copy, handle, file number, attributes and the two offsets;
+    // the type list (count less one, 8 bytes a type), the reference lists (12 bytes each),
+    // then the names.
+    const size_t types_at = 28;
+    const size_t references_at = types_at + 2 + 8 * types.size();
+    Bytes map(references_at + 12 * resources.size(), 0);
+    PutBe16(map, 24, types_at);
+    PutBe16(map, 26, static_cast<uint32_t>(map.size()));
+    PutBe16(map, types_at, static_cast<uint32_t>(types.size() - 1) & 0xFFFF);
+    size_t reference = references_at;
+    for (size_t t = 0; t < types.size(); ++t) {
+        const size_t entry = types_at + 2 + 8 * t;
+        size_t count = 0;
+        PutBe32(map, entry, FourCc(types[t]));
+        PutBe16(map, entry + 6, static_cast<uint32_t>(reference - types_at));
+        for (size_t i = 0; i < resources.size(); ++i) {
+            if (resources[i].type != types[t]) continue;
+            PutBe16(map, reference, static_cast<uint16_t>(resources[i].id));
+            PutBe16(map, reference + 2, name_offsets[i]);
+            PutBe32(map, reference + 4, data_offsets[i]);  // attributes 0, then the offset
+            reference += 12;
+            ++count;
+        }
+        PutBe16(map, entry + 4, static_cast<uint32_t>(count - 1));
+    }
+    map.insert(map.end(), names.begin(), names.end());
+    // The header: data from byte 256, as the Resource Manager leaves room for, the map after.
+    const uint32_t data_at = 256;
+    Bytes fork(data_at, 0);
+    PutBe32(fork, 0, data_at);
+    PutBe32(fork, 4, data_at + static_cast<uint32_t>(data.size()));
+    PutBe32(fork, 8, static_cast<uint32_t>(data.size()));
+    PutBe32(fork, 12, static_cast<uint32_t>(map.size()));
+    fork.insert(fork.end(), data.begin(), data.end());
+    std::copy(fork.begin(), fork.begin() + 16, map.begin());  // the map's copy of the header
+    fork.insert(fork.end(), map.begin(), map.end());
+    return fork;
+}
+
+Bytes FinderFolderRecord(int16_t enclosing_folder) {
+    Bytes record(42, 0);
+    PutBe16(record, 0, 8);  // a folder
+    PutBe16(record, 12, static_cast<uint16_t>(enclosing_folder));
+    return record;
 }
 
 Bytes DiskCopyImage(const std::string& disk_name, const Bytes& disk) {

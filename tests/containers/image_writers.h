@@ -17,7 +17,23 @@ struct MacFile {
     std::string type = "PNTG", creator = "MPNT";
     Bytes data, resource;
     uint32_t created = 0, modified = 0;  // Mac dates
+    int16_t folder = 0;  // MFS: the Finder's folder (0 the disk's window, -3 the trash)
 };
+
+struct ResourceSpec {
+    std::string type;
+    int16_t id = 0;
+    std::string name;  // Mac OS Roman; empty for none
+    Bytes data;
+};
+// A resource fork of the resources given, laid out as Inside Macintosh gives it: the header,
+// the data (each resource's length, then its bytes), the map with its type list, reference
+// lists and name list.
+Bytes ResourceFork(const std::vector<ResourceSpec>& resources);
+
+// The Finder's record of a folder on an MFS disk, as its Desktop file keeps it in an FOBJ
+// resource: the kind of object (8, a folder) and the number of the folder it lies in, at byte 12.
+Bytes FinderFolderRecord(int16_t enclosing_folder);
 
 // A 400K MFS floppy: 391 allocation blocks of 1024 bytes from block 16, a directory of 12
 // blocks from block 4. Files are laid out in order, each fork in consecutive blocks.
