@@ -15,7 +15,8 @@ namespace queldar::archive {
 // Words for a system error number, in the caller's own terms.
 using ErrorWords = std::function<std::string(int error_number)>;
 
-// Maps the regular file at `path` (standard input for "-", read up to `largest_bytes`).
+// The bytes of the regular file at `path`: read when it is small, mapped when it is large
+// (standard input for "-", read up to `largest_bytes`).
 // Returns an empty text, or why not ("is a directory", or the error's words).
 std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
                         containers::SharedBytes& bytes, const ErrorWords& words);
