@@ -16,15 +16,6 @@
 namespace queldar::archive {
 namespace {
 
-std::string KindProblem(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a directory";
-    if (S_ISFIFO(mode)) return "is a FIFO, not a file";
-    if (S_ISSOCK(mode)) return "is a socket, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-    if (!S_ISREG(mode)) return "is not a regular file";
-    return "";
-}
-
 // Files up to this size (a picture, with any wrapper) are read; larger ones, disk images, are
 // mapped. Unmapping a file in a process of many threads stops every processor they run on to
 // flush its address cache, which a batch of pictures would pay for at each one.
@@ -84,6 +75,15 @@ std::string MapWhole(int fd, size_t size, containers::SharedBytes& bytes,
 }
 
 }  // namespace
+
+std::string KindProblem(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (!S_ISREG(mode)) return "is not a regular file";
+    return "";
+}
 
 std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
                         containers::SharedBytes& bytes, const ErrorWords& ErrnoProblem) {

@@ -3,6 +3,8 @@
 // input, which cannot be mapped, is read into memory up to a limit.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +13,10 @@
 #include "converter/containers/member.h"
 
 namespace queldar::archive {
+
+// What a file of this kind is when it is not a regular file ("is a directory", "is a FIFO,
+// not a file"); empty for a regular file.
+std::string KindProblem(mode_t mode);
 
 // Words for a system error number, in the caller's own terms.
 using ErrorWords = std::function<std::string(int error_number)>;
