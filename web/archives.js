@@ -1,49 +1,58 @@
-// The archives the page opens itself before the picture code sees their members: zip, tar and
-// gzip. Each member comes out with its path inside the archive; a member that is itself an
-// archive is opened in turn, to a depth limit. Every length is checked against what is there,
-// and nothing larger than the limit is unpacked.
-import { gunzipSync, unzipSync } from "./vendor/fflate.js";
+// The archives the page unpacks itself for the picture code's chain of container readers, where
+// the native build has libarchive: zip, tar and gzip. The chain sniffs a file, calls `unpack`
+// with its kind, and goes on with the members as it does natively (folders, AppleDouble files,
+// containers inside, the picture check). Every length is checked against what is there, and
+// nothing larger than the limit it gives is unpacked.
+import { Gunzip, gunzipSync, unzipSync } from "./vendor/fflate.js";
 
-export const kLargestMember = 2 ** 31 - 1; // bytes: what a browser's array may hold
-const kDeepest = 8; // archives inside archives
-
-export function archiveKind(bytes) {
-    const at = (i, ...values) => values.every((v, k) => bytes[i + k] === v);
-    if (bytes.length >= 4 && at(0, 0x50, 0x4b) && (at(2, 3, 4) || at(2, 5, 6))) return "zip";
-    if (bytes.length >= 18 && at(0, 0x1f, 0x8b)) return "gzip";
-    if (bytes.length >= 512 && isTarHeader(bytes.subarray(0, 512))) return "tar";
-    return null;
+// Whether the first bytes of a gzip file unpack to a tar header ("ustar" at 257).
+export function gzipHoldsTar(head) {
+    let out = new Uint8Array(0);
+    try {
+        const gunzip = new Gunzip((chunk) => {
+            if (out.length < 512) {
+                const joined = new Uint8Array(out.length + chunk.length);
+                joined.set(out);
+                joined.set(chunk, out.length);
+                out = joined;
+            }
+        });
+        gunzip.push(head, false);
+    } catch {
+        // Cut or damaged: what came out so far says it.
+    }
+    return out.length >= 262 && new TextDecoder("latin1").decode(out.subarray(257, 262)) === "ustar";
 }
 
-// A zip's own records of Mac metadata, read by the picture code with the file they describe.
-function isMacMetadata(path) {
-    return path.startsWith("__MACOSX/") || path === ".DS_Store" || path.endsWith("/.DS_Store");
-}
+const tooLarge = (bytes, largest) =>
+    `it unpacks to more than ${Math.floor(largest / 2 ** 20)} MiB, more than a disk image may be (${bytes} bytes)`;
 
-function zipMembers(bytes) {
-    const members = [];
+// Folders come with the paths of their files; their own entries give nothing.
+function unzip(bytes, largest, sink) {
+    const refused = [];
     const files = unzipSync(bytes, {
         filter: (f) => {
-            if (f.name.endsWith("/") || isMacMetadata(f.name)) return false;
-            if (f.originalSize > kLargestMember) {
-                members.push({ path: f.name, error: `too large to unpack: ${f.originalSize} bytes` });
+            if (f.name.endsWith("/")) return false;
+            if (f.originalSize > largest) {
+                refused.push([f.name, tooLarge(f.originalSize, largest)]);
                 return false;
             }
             return true;
         },
     });
-    for (const [path, data] of Object.entries(files)) members.push({ path, bytes: data });
-    return members;
+    for (const [path, reason] of refused) sink.damaged(path, reason);
+    for (const [path, data] of Object.entries(files)) sink.owned(path, data);
 }
 
-// Its one member is named after the gzip file, less its extension, in the same folder.
-function gzipMember(bytes, name) {
-    // The length the trailer records (modulo 4 GiB) sizes the output: refuse it before unpacking.
+// The length the trailer records (modulo 4 GiB) sizes the output: refused before unpacking.
+function gunzip(bytes, largest, sink) {
+    if (bytes.length < 18) throw new Error("the compressed file is cut short");
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const recorded = view.getUint32(bytes.length - 4, true);
-    const path = name.replace(/\.(gz|tgz)$/i, (m) => (m.toLowerCase() === ".tgz" ? ".tar" : ""));
-    if (recorded > kLargestMember) return [{ path, error: `too large to unpack: ${recorded} bytes` }];
-    return [{ path: path === name ? name + ".unpacked" : path, bytes: gunzipSync(bytes) }];
+    if (recorded > largest) throw new Error(tooLarge(recorded, largest));
+    const data = gunzipSync(bytes);
+    if (data.length === 0) throw new Error("the compressed file holds nothing");
+    sink.owned("", data);
 }
 
 function octal(field) {
@@ -63,24 +72,26 @@ function isTarHeader(block) {
     return sum === recorded && sum !== 8 * 0x20;
 }
 
-function tarMembers(bytes) {
-    const members = [];
+// A tar's members are stored as they are: each is handed over by its place in the archive.
+// Regular files only: links are never followed. Damage after the first member is a warning,
+// and the rest is not read.
+function untar(bytes, sink) {
     let longName = null;
     let at = 0;
+    let members = 0;
+    const stop = (message) => {
+        if (members === 0) throw new Error(message);
+        sink.warning(`${message}; the rest is not read`);
+    };
     while (at + 512 <= bytes.length) {
         const block = bytes.subarray(at, at + 512);
-        if (block.every((b) => b === 0)) break; // the end marker
-        if (!isTarHeader(block)) {
-            members.push({ path: `(at byte ${at})`, error: "damaged tar header" });
-            break;
-        }
+        if (block.every((b) => b === 0)) return; // the end marker
+        if (!isTarHeader(block)) return stop(`damaged tar header at byte ${at}`);
         const size = octal(block.subarray(124, 136));
         const type = String.fromCharCode(block[156] || 0x30);
         const start = at + 512;
-        if (!(size >= 0) || start + size > bytes.length) {
-            members.push({ path: text(block.subarray(0, 100)), error: "the archive ends inside this file" });
-            break;
-        }
+        if (!(size >= 0) || start + size > bytes.length)
+            return stop(`the archive ends inside ${text(block.subarray(0, 100))}`);
         const data = bytes.subarray(start, start + size);
         at = start + Math.ceil(size / 512) * 512;
         if (type === "L") { // GNU: the next member's long name
@@ -95,27 +106,19 @@ function tarMembers(bytes) {
         const prefix = text(block.subarray(345, 500));
         const path = longName ?? (prefix ? prefix + "/" : "") + text(block.subarray(0, 100));
         longName = null;
-        if ((type === "0" || type === "7") && !isMacMetadata(path)) members.push({ path, bytes: data });
+        if (type === "0" || type === "7") {
+            sink.inPlace(path, start, size);
+            members++;
+        }
     }
-    return members;
 }
 
-// Calls `take(path, bytes)` for each file inside `bytes` (or, when it is no archive, for the
-// file itself) and `refuse(path, reason)` for each that cannot be unpacked. `path` names this
-// file within the dropped file, `folder` goes before the paths of its members: a zip or tar
-// member's members sit in a folder named after it, a gzip file's one member stands in its place.
-export function eachMember(bytes, path, take, refuse, folder = "", depth = 0) {
-    const kind = archiveKind(bytes);
-    if (kind === null || depth === kDeepest) return take(path, bytes);
-    let members;
-    try {
-        members = kind === "zip" ? zipMembers(bytes) : kind === "tar" ? tarMembers(bytes) : gzipMember(bytes, path);
-    } catch (e) {
-        return refuse(path, `damaged ${kind} file: ${e.message ?? e}`);
-    }
-    for (const m of members) {
-        const inner = kind === "gzip" ? m.path : folder + m.path;
-        if (m.error) refuse(inner, m.error);
-        else eachMember(m.bytes, inner, take, refuse, kind === "gzip" ? folder : inner + "/", depth + 1);
-    }
+// kind: "zip", "tar" or "gzip". sink: owned(path, bytes) for a member unpacked, inPlace(path,
+// offset, size) for one stored as it is, damaged(path, reason), warning(message). Throws when
+// nothing can be read.
+export function unpack(kind, bytes, largest, sink) {
+    if (kind === "zip") return unzip(bytes, largest, sink);
+    if (kind === "gzip") return gunzip(bytes, largest, sink);
+    if (kind === "tar") return untar(bytes, sink);
+    throw new Error(`no unpacker for ${kind}`);
 }

@@ -1,7 +1,7 @@
 // The cards: one per picture found, with its thumbnail, names, size, warnings and download
 // links, and one per file that gave no picture, saying why. Keyboard: each card is in the tab
 // order, Enter or Space opens it, the arrow keys move between cards as they are laid out.
-import { macText, outputName } from "./names.js";
+import { macText } from "./names.js";
 
 const list = document.getElementById("cards");
 
@@ -13,22 +13,6 @@ function element(tag, className, text) {
 }
 
 const bytesText = (n) => `${String(n).replace(/\B(?=(\d{3})+$)/g, ",")} bytes`;
-
-// The grey of each white count 0 .. 16, as the canvas holds a pixel (bytes r, g, b, a).
-const kGreys = Uint32Array.from({ length: 17 }, (_, whites) => {
-    const grey = Math.round((whites * 255) / 16);
-    return ((255 << 24) | (grey << 16) | (grey << 8) | grey) >>> 0;
-});
-
-function drawThumbnail(canvas, whites) {
-    canvas.width = 144;
-    canvas.height = 180;
-    const context = canvas.getContext("2d");
-    const image = context.createImageData(144, 180);
-    const pixels = new Uint32Array(image.data.buffer);
-    for (let i = 0; i < whites.length; i++) pixels[i] = kGreys[whites[i]];
-    context.putImageData(image, 0, 0);
-}
 
 export function blobUrl(bytes, type) {
     return URL.createObjectURL(new Blob([bytes], { type }));
@@ -72,34 +56,40 @@ export function downloadLink(anchor, format, name, text) {
     return a;
 }
 
-// picture: { key, fileName, item, thumbnail, gif }; onOpen(card) opens the large view;
-// onPngWanted(key) gives a Promise of the page's PNG and its type. The card goes into `into`.
-export function addPictureCard(picture, onOpen, onPngWanted, into = list) {
+// picture: { key, fileName, item (what the picture code found), thumbnail, gif, warnings, names
+// ({ gif, png }: the downloads' names) }; onOpen(card) opens the large view; onPngWanted(key)
+// gives a Promise of the page's PNG and its type. The card is made, not yet shown.
+export function makePictureCard(picture, onOpen, onPngWanted) {
     const { item } = picture;
     const card = element("li", "card");
     card.tabIndex = 0;
-    card.dataset.picture = item.path;
+    card.dataset.picture = item.path || picture.fileName;
     card.dataset.file = picture.fileName;
     card.dataset.key = picture.key;
-    const macName = macText(item.macName);
-    const title = macName || item.path.slice(item.path.lastIndexOf("/") + 1);
+    const title = item.name || picture.fileName;
     card.setAttribute("aria-label", `${title}: picture, Enter opens it large`);
-    const canvas = element("canvas");
-    drawThumbnail(canvas, picture.thumbnail);
-    card.append(canvas, element("h3", "", title), element("p", "path", item.path));
-    const type = macText(item.type);
+    // The thumbnail: a data URL of a BMP file the worker made.
+    const thumbnail = element("img");
+    thumbnail.alt = "";
+    thumbnail.width = 144;
+    thumbnail.height = 180;
+    thumbnail.decoding = "async";
+    thumbnail.src = picture.thumbnail;
+    // Where it is: the file given, and the path inside it, as the command line names them.
+    const where = item.path ? `${picture.fileName}: ${item.path}` : picture.fileName;
+    card.append(thumbnail, element("h3", "", title), element("p", "path", where));
     const facts = [bytesText(item.size)];
-    if (type) facts.push(`${type}/${macText(item.creator)}`);
+    if (item.type) facts.push(`${macText(item.type)}/${macText(item.creator ?? [])}`);
     card.append(element("p", "facts", facts.join(" · ")));
-    if (item.warnings.length) {
+    if (picture.warnings.length) {
         const warnings = element("ul", "warnings");
-        for (const w of item.warnings) warnings.append(element("li", "", w));
+        for (const w of picture.warnings) warnings.append(element("li", "", w));
         card.append(warnings);
     }
-    const gif = downloadLink(null, "gif", outputName(item.path, "gif"), "GIF");
+    const gif = downloadLink(null, "gif", picture.names.gif, "GIF");
     gif.supply(picture.gif, "image/gif");
     gif.dataset.view = "V";
-    const png = downloadLink(null, "png", outputName(item.path, "png"), "PNG");
+    const png = downloadLink(null, "png", picture.names.png, "PNG");
     png.make = () => onPngWanted(picture.key);
     const links = element("p", "links");
     links.append(gif, png);
@@ -107,12 +97,12 @@ export function addPictureCard(picture, onOpen, onPngWanted, into = list) {
     card.addEventListener("click", (event) => {
         if (!event.target.closest("a")) onOpen(card);
     });
-    into.append(card);
     return card;
 }
 
-// A file that gave no picture, or whose reading failed: it names the file and says why.
-export function addRefusedCard(fileName, problems) {
+// A file that gave no picture, or whose reading met errors: it names the file and says why.
+// The card is made, not yet shown.
+export function makeRefusedCard(fileName, problems) {
     const card = element("li", "card refused");
     card.tabIndex = 0;
     card.dataset.file = fileName;
@@ -121,7 +111,6 @@ export function addRefusedCard(fileName, problems) {
     for (const p of problems) reasons.append(element("li", "", p));
     card.append(reasons);
     card.setAttribute("aria-label", `${fileName}: ${problems.join("; ")}`);
-    list.append(card);
     return card;
 }
 

@@ -1,5 +1,5 @@
-// The names of the page's outputs, after the picture's own name as the command line makes
-// them: the extension replaced, in capitals when the picture's extension was in capitals.
+// The name of a file's output as the command line makes it: the extension replaced, in
+// capitals when the file's extension was in capitals.
 export function outputName(path, extension) {
     const base = path.slice(path.lastIndexOf("/") + 1) || "picture";
     const dot = base.lastIndexOf(".");
@@ -9,22 +9,21 @@ export function outputName(path, extension) {
     return `${stem}.${upper ? extension.toUpperCase() : extension}`;
 }
 
-function folderOf(path) {
-    const slash = path.lastIndexOf("/");
-    return slash < 0 ? "" : path.slice(0, slash + 1);
+// Where `queldar convert` writes a picture's output of `extension`: for a picture in a container
+// of many files, its stem (the path inside, made safe) below the folder named after the
+// container; for a file of one picture, the file's name with its extension replaced. `own`
+// names the download of that output alone.
+export function outputPaths(fileName, folder, stem, extension) {
+    if (!stem) {
+        const name = outputName(fileName, extension);
+        return { own: name, inZip: name };
+    }
+    return { own: `${stem.slice(stem.lastIndexOf("/") + 1)}.${extension}`, inZip: `${folder}/${stem}.${extension}` };
 }
 
-function stemOf(name) {
-    const dot = name.indexOf(".", 1);
-    return dot > 0 ? name.slice(0, dot) : name;
-}
-
-// Where a picture's output goes in the zip of all: beside the others for a picture given as
-// a file of its own, in a folder named after its container otherwise, keeping the folders
-// inside it. `taken` holds the names used so far; a name that clashes gets " (2)" and up.
-export function zipPath(fileName, path, extension, taken) {
-    const own = path === fileName;
-    const wanted = (own ? "" : stemOf(fileName) + "/" + folderOf(path)) + outputName(path, extension);
+// `wanted`, or, where an earlier file of the zip of all took it, `wanted` with " (2)" and up.
+// `taken` holds the names used so far.
+export function unique(wanted, taken) {
     let name = wanted;
     for (let n = 2; taken.has(name.toLowerCase()); n++) name = wanted.replace(/(\.[^./]*)?$/, ` (${n})$1`);
     taken.add(name.toLowerCase());

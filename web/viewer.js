@@ -3,7 +3,6 @@
 // pixels), with the downloads of what is shown. The view chosen here is the one the card's GIF
 // link gives.
 import { downloadLink, pictureCards } from "./cards.js";
-import { outputName } from "./names.js";
 
 const kViews = {
     V: { number: 0, area: { width: 288, height: 360 } },
@@ -26,6 +25,9 @@ let ask; // (type, request) -> Promise of the worker's answer
 let card = null; // the card shown
 const chosen = new Map(); // picture key -> { view, palette }
 let drawing = 0; // the latest drawing asked for; older answers are dropped
+
+// The name of the card's PNG, as `queldar convert` names it.
+const pngName = () => card.querySelector('a[data-format="png"]').download;
 
 const choiceOf = (key) => chosen.get(key) ?? { view: "V", palette: 0 };
 
@@ -100,7 +102,7 @@ async function updateGifLinks() {
         ? await ask("pageGif", { key })
         : await ask("gif", { key, view: kViews[view].number, palette });
     if (card.dataset.key !== key || choiceOf(key).view !== view || choiceOf(key).palette !== palette) return;
-    links.gif.download = outputName(card.dataset.picture, "gif");
+    links.gif.download = card.querySelector('a[data-format="gif"]').download;
     links.gif.supply(gif, "image/gif");
     const cardLink = card.querySelector('a[data-format="gif"]');
     cardLink.supply(gif, "image/gif");
@@ -120,7 +122,7 @@ export async function openViewer(target) {
     card = target;
     document.getElementById("viewer-title").textContent =
         card.querySelector("h3").textContent + " — " + card.dataset.picture;
-    links.png.download = outputName(card.dataset.picture, "png");
+    links.png.download = pngName();
     for (const a of Object.values(links)) a.forget();
     if (!dialog.open) dialog.showModal();
     showChoice();
@@ -155,7 +157,7 @@ export function setUpViewer(askWorker) {
     downloadLink(links.viewPng, "view-png", "", "");
     links.viewPng.make = async () => {
         const { view, palette } = choiceOf(card.dataset.key);
-        links.viewPng.download = outputName(card.dataset.picture, "png").replace(/(\.[^.]*)$/, `-${view}$1`);
+        links.viewPng.download = pngName().replace(/(\.[^.]*)$/, `-${view}$1`);
         const area = kViews[view].area; // the saved part of the screen
         return [await ask("viewPng", { key: card.dataset.key, view: kViews[view].number, palette, area }), "image/png"];
     };

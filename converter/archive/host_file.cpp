@@ -16,14 +16,10 @@
 namespace queldar::archive {
 namespace {
 
-std::string KindProblem(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a directory";
-    if (S_ISFIFO(mode)) return "is a FIFO, not a file";
-    if (S_ISSOCK(mode)) return "is a socket, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-    if (!S_ISREG(mode)) return "is not a regular file";
-    return "";
-}
+// Files up to this size (a picture, with any wrapper) are read; larger ones, disk images, are
+// mapped. Unmapping a file in a process of many threads stops every processor they run on to
+// flush its address cache, which a batch of pictures would pay for at each one.
+constexpr size_t kLargestRead = size_t{256} << 10;
 
 struct Mapping {
     void* at = MAP_FAILED;
@@ -50,7 +46,44 @@ std::string ReadStandardInput(uint64_t largest_bytes, containers::SharedBytes& b
     return "";
 }
 
+// The file's `size` bytes, as its status gave them (a file that has shrunk since gives what
+// it still has).
+std::string ReadWhole(int fd, size_t size, containers::SharedBytes& bytes,
+                      const ErrorWords& ErrnoProblem) {
+    std::vector<uint8_t> all(size);
+    size_t have = 0;
+    while (have < size) {
+        const ssize_t got = pread(fd, all.data() + have, size - have, static_cast<off_t>(have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return ErrnoProblem(errno);
+        if (got == 0) break;
+        have += static_cast<size_t>(got);
+    }
+    all.resize(have);
+    bytes = containers::SharedBytes::Owning(std::move(all));
+    return "";
+}
+
+std::string MapWhole(int fd, size_t size, containers::SharedBytes& bytes,
+                     const ErrorWords& ErrnoProblem) {
+    auto mapping = std::make_shared<Mapping>();
+    mapping->size = size;
+    mapping->at = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapping->at == MAP_FAILED) return ErrnoProblem(errno);
+    bytes = {std::span<const uint8_t>(static_cast<const uint8_t*>(mapping->at), size), mapping};
+    return "";
+}
+
 }  // namespace
+
+std::string KindProblem(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (!S_ISREG(mode)) return "is not a regular file";
+    return "";
+}
 
 std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
                         containers::SharedBytes& bytes, const ErrorWords& ErrnoProblem) {
@@ -62,21 +95,12 @@ std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return ErrnoProblem(errno);
     struct stat opened {};
-    std::string problem;
-    if (fstat(fd, &opened) != 0) {
-        problem = ErrnoProblem(errno);
-    } else if (problem = KindProblem(opened.st_mode); problem.empty()) {
-        auto mapping = std::make_shared<Mapping>();
-        mapping->size = static_cast<size_t>(opened.st_size);
-        if (mapping->size > 0) {
-            mapping->at = mmap(nullptr, mapping->size, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapping->at == MAP_FAILED) problem = ErrnoProblem(errno);
-        }
-        if (problem.empty()) {
-            const auto* start =
-                mapping->size > 0 ? static_cast<const uint8_t*>(mapping->at) : nullptr;
-            bytes = {std::span<const uint8_t>(start, mapping->size), mapping};
-        }
+    std::string problem =
+        fstat(fd, &opened) != 0 ? ErrnoProblem(errno) : KindProblem(opened.st_mode);
+    if (problem.empty()) {
+        const auto size = static_cast<size_t>(opened.st_size);
+        problem = size <= kLargestRead ? ReadWhole(fd, size, bytes, ErrnoProblem)
+                                       : MapWhole(fd, size, bytes, ErrnoProblem);
     }
     close(fd);
     return problem;

@@ -3,6 +3,8 @@
 // input, which cannot be mapped, is read into memory up to a limit.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,10 +14,15 @@
 
 namespace queldar::archive {
 
+// What a file of this kind is when it is not a regular file ("is a directory", "is a FIFO,
+// not a file"); empty for a regular file.
+std::string KindProblem(mode_t mode);
+
 // Words for a system error number, in the caller's own terms.
 using ErrorWords = std::function<std::string(int error_number)>;
 
-// Maps the regular file at `path` (standard input for "-", read up to `largest_bytes`).
+// The bytes of the regular file at `path`: read when it is small, mapped when it is large
+// (standard input for "-", read up to `largest_bytes`).
 // Returns an empty text, or why not ("is a directory", or the error's words).
 std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
                         containers::SharedBytes& bytes, const ErrorWords& words);

@@ -1,7 +1,5 @@
 #include "converter/cli/file_problems.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -30,15 +28,6 @@ std::string ProblemOf(int error_number) {
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
         text[0] = static_cast<char>(text[0] - 'A' + 'a');
     return text;
-}
-
-std::string KindProblem(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a directory";
-    if (S_ISFIFO(mode)) return "is a FIFO, not a file";
-    if (S_ISSOCK(mode)) return "is a socket, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
-    if (!S_ISREG(mode)) return "is not a regular file";
-    return "";
 }
 
 }  // namespace queldar::cli

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "converter/cli/chain_picture_check.h"
 #include "converter/containers/chain.h"
 #include "converter/picture/picture_reading.h"
 
@@ -23,13 +24,6 @@ constexpr uint64_t kLargestStandardInput = containers::kLargestMemberBytes;
 // whatever the picture check says of it.
 std::string OpenInput(const std::string& path, OpenedInput& input,
                       NonPictures non_pictures = NonPictures::Refuse);
-
-// The picture check of the picture layer, as the chain asks it: a data fork, and whether its
-// container recorded the type PNTG.
-containers::PictureCheck ChainPictureCheck(NonPictures non_pictures);
-
-// The bytes of a data fork that the picture reading looks at.
-std::span<const uint8_t> ReadingBytes(std::span<const uint8_t> data_fork);
 
 // The name an input goes by in messages.
 std::string InputName(const std::string& path);

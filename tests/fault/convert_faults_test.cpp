@@ -109,9 +109,16 @@ TEST_P(ConvertUnderFault, LeavesOnlyWholeOutputsAndSaysWhatFailed) {
     if (!test_support::StraceWorks())
         GTEST_SKIP() << "strace is not installed or may not trace here";
     const ConvertFault& fault = GetParam();
+    // Where every close is to fail, the loader's own go through first. strace counts each
+    // thread's calls apart, and the thread that closes the outputs closes one for each: it
+    // needs more outputs than the loader makes closes (more under the sanitizers) for any of
+    // its closes to fail.
+    const int loader_closes =
+        fault.every_close ? ClosesBeforeWork(test_support::BuiltProgram("QUELDAR_PROGRAM")) : 0;
+    const int pictures = fault.every_close ? std::max(kPictures, loader_closes + 8) : kPictures;
     TempDir in, out, reference;
     std::vector<std::string> inputs;
-    for (int i = 0; i < kPictures; ++i) {
+    for (int i = 0; i < pictures; ++i) {
         inputs.push_back((in / ("p" + std::to_string(i) + ".mac")).string());
         test_support::WriteFile(inputs.back(), convert_test::Sample(kSamples[i % 4]));
     }
@@ -120,7 +127,7 @@ TEST_P(ConvertUnderFault, LeavesOnlyWholeOutputsAndSaysWhatFailed) {
     for (int i = 0; i < 4; ++i) reference_run.push_back(inputs[i]);
     ASSERT_EQ(convert_test::RunQueldar(reference_run, reference.path()).status, 0);
     if (fault.force)
-        for (int i = 0; i < kPictures; ++i)
+        for (int i = 0; i < pictures; ++i)
             for (const std::string& extension : Extensions(fault.kind))
                 test_support::WriteFile(out / ("p" + std::to_string(i) + "." + extension),
                                         kEarlier);
@@ -128,13 +135,8 @@ TEST_P(ConvertUnderFault, LeavesOnlyWholeOutputsAndSaysWhatFailed) {
     std::vector<std::string> arguments = {"-f", "-qq", "-o", "/dev/null"};
     if (fault.in_output_directory) arguments.push_back("-P" + out.str());
     arguments.push_back(std::string("-etrace=") + fault.calls);
-    // Where every close is to fail, the loader's own go through first (strace counts each
-    // thread's calls apart: the workers' and the naming thread's fail from their first on).
     const std::string when =
-        fault.every_close
-            ? std::to_string(ClosesBeforeWork(test_support::BuiltProgram("QUELDAR_PROGRAM")) + 1) +
-                  "+"
-            : fault.when;
+        fault.every_close ? std::to_string(loader_closes + 1) + "+" : fault.when;
     arguments.push_back(std::string("-einject=") + fault.calls + ":" + fault.action +
                         ":when=" + when);
     arguments.insert(arguments.end(), {"--", test_support::BuiltProgram("QUELDAR_PROGRAM"),
@@ -153,7 +155,7 @@ TEST_P(ConvertUnderFault, LeavesOnlyWholeOutputsAndSaysWhatFailed) {
     // Each picture's outputs are all earlier ones, all whole new ones, or (without earlier
     // ones) all absent; nothing else stands beside them.
     std::map<std::string, int> new_halves, old_halves, absent_halves;
-    for (int i = 0; i < kPictures; ++i) {
+    for (int i = 0; i < pictures; ++i) {
         const std::string stem = "p" + std::to_string(i);
         for (const std::string& extension : Extensions(fault.kind)) {
             const fs::path path = out / (stem + "." + extension);
@@ -184,7 +186,7 @@ TEST_P(ConvertUnderFault, LeavesOnlyWholeOutputsAndSaysWhatFailed) {
     for (const std::string& name : test_support::DirectoryNames(out.path()))
         EXPECT_NE(name[0], '.') << "left behind: " << name;
     size_t expected_names = 0;
-    for (int i = 0; i < kPictures; ++i)
+    for (int i = 0; i < pictures; ++i)
         expected_names += Extensions(fault.kind).size() - absent_halves["p" + std::to_string(i)];
     EXPECT_EQ(test_support::DirectoryNames(out.path()).size(), expected_names);
 }

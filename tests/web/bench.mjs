@@ -1,36 +1,45 @@
-// The page against the native command line on the pictures of an 800K floppy: 32 pictures
-// (the samples, 780 KB) given to the page at once as one zip, timed from the files given to
-// the last card (data-done-ms), against one `queldar convert` of the same pictures as files
-// (its default jobs, wall time of the process).
+// The page against the native command line on the pictures of an 800K floppy: an HFS volume
+// made by hfsutils holding 40 copies of a sample picture in a folder, as the native container
+// bench makes it, given to the page and timed from the file given to the last card
+// (data-done-ms), against one `queldar convert` of the same image (the wall time of the process).
 // Also the first card's time and the page's size. Prints a table; exits 0.
 import { execFileSync } from "node:child_process";
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { cpus } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { give, openPage, queldar, scratch, tree } from "./support.mjs";
 
-const kRuns = 7;
+const kRuns = 9;
+const kPictures = 40;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const cleanups = [];
 const t = { after: (f) => cleanups.push(f) };
 const dir = scratch(t);
-const pictures = join(dir, "floppy");
-mkdirSync(pictures);
-const samples = ["RAMPS.MAC", "LETTERS.MAC", "SHAPES.MAC", "LINEART.MAC"];
-for (let i = 0; i < 32; i++) copyFileSync(join(tree, "samples", samples[i % 4]), join(pictures, `P${i}.MAC`));
-const names = readdirSync(pictures);
-const bytes = names.reduce((n, f) => n + statSync(join(pictures, f)).size, 0);
-execFileSync("zip", ["-q", "-0", "-r", join(dir, "floppy.zip"), "floppy"], { cwd: dir });
+const floppy = join(dir, "floppy.img");
+writeFileSync(floppy, Buffer.alloc(800 * 1024));
+const env = { ...process.env, HOME: dir }; // hfsutils keep their mounted volume there
+const h = (...args) => execFileSync(args[0], args.slice(1), { env, cwd: dir });
+h("hformat", "-l", "Pictures", floppy);
+h("hmkdir", ":Art");
+for (let i = 0; i < kPictures; i++) {
+    h("hcopy", "-r", join(tree, "samples/SHAPES.MAC"), `:Art:Picture ${i}`);
+    h("hattrib", "-t", "PNTG", "-c", "MPNT", `:Art:Picture ${i}`);
+}
+h("humount");
 
 const native = [];
 const out = join(dir, "out");
 mkdirSync(out);
+const jobs = String(cpus().length);
 for (let i = 0; i < kRuns; i++) {
     const start = process.hrtime.bigint();
-    execFileSync(queldar, ["convert", "-q", "--force", "-o", out, ...names.map((n) => join(pictures, n))]);
+    execFileSync(queldar, ["convert", "-q", "--force", "-j", jobs, "-o", out, floppy]);
     native.push(Number(process.hrtime.bigint() - start) / 1e6);
 }
+const made = readdirSync(join(out, "floppy/Art")).filter((n) => n.endsWith(".gif")).length;
+if (made !== kPictures) throw new Error(`queldar convert made ${made} GIF files of ${kPictures}`);
 
 // A fresh page for each run, given the file as soon as it is ready, or a second later, as a
 // person finds it after choosing the file.
@@ -39,7 +48,9 @@ async function pageRuns(pauseMs) {
     for (let i = 0; i < kRuns; i++) {
         const { page: p } = await openPage({ after: (f) => cleanups.push(f) });
         await p.waitForTimeout(pauseMs);
-        await give(p, [join(dir, "floppy.zip")]);
+        await give(p, [floppy]);
+        const cards = await p.locator(".card[data-picture]").count();
+        if (cards !== kPictures) throw new Error(`the page made ${cards} cards of ${kPictures}`);
         const times = await p.evaluate(() => document.body.dataset);
         done.push(Number(times.doneMs));
         first.push(Number(times.firstCardMs));
@@ -60,7 +71,7 @@ const walk = (d) => {
 walk(join(tree, "build/web"));
 
 const ms = (v) => `${v.toFixed(1)} ms`;
-console.log(`The page (chromium, headless) on ${names.length} pictures, ${Math.round(bytes / 1024)} KB, median of ${kRuns}`);
+console.log(`The page (chromium, headless) on an 800K HFS image of ${kPictures} pictures, median of ${kRuns}`);
 console.log(`| figure | now | goal |`);
 console.log(`|---|---|---|`);
 const ratio = (r) => `${(r.done / median(native)).toFixed(2)}× (${ms(r.done)} vs ${ms(median(native))})`;

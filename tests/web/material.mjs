@@ -1,13 +1,18 @@
 // The test material, made by our own tools and Debian's: the sample pictures (two bare, two
-// MacBinary, made by tools/make_samples), a picture cut short, a file too small to be one, a
-// MacBinary II file written by hfsutils from an HFS volume, a zip of folders with an
-// AppleDouble entry as a Mac writes one, and a gzipped tar of the same folders.
+// MacBinary, made by tools/make_samples), a picture cut short; an HFS volume made by hfsutils
+// (folders, pictures typed PNTG, a text file), and of it a MacBinary II and a BinHex file
+// (hcopy -m, -b), a DiskCopy 4.2 image and a partitioned disk (our container tests' writers,
+// through make_disk_images); an MFS floppy and an AppleSingle file from the same writers; a zip of folders with an
+// AppleDouble entry as a Mac writes one, and a gzipped tar of the same folders. And files that
+// hold no picture: a short text, a StuffIt archive's first bytes, an HFS volume cut short, a
+// zip of text alone.
 import { execFileSync } from "node:child_process";
-import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { copyFileSync, mkdirSync, readFileSync, renameSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { tree } from "./support.mjs";
 
 const samples = join(tree, "samples");
+export const diskImageMaker = process.env.QUELDAR_DISK_IMAGES ?? join(tree, "build/default/tests/make_disk_images");
 
 // An AppleDouble file of version 2 holding only the Finder information: type and creator.
 function appleDouble(type, creator) {
@@ -22,19 +27,8 @@ function appleDouble(type, creator) {
     return bytes;
 }
 
-// Writes the material into `dir`; returns its files and, for each picture the page should find,
-// the file that `queldar convert` converts to the same outputs.
-export function makeMaterial(dir) {
-    const files = {};
-    for (const name of ["RAMPS.MAC", "LETTERS.MAC", "SHAPES.MAC", "LINEART.MAC"]) {
-        copyFileSync(join(samples, name), join(dir, name));
-        files[name] = join(dir, name);
-    }
-    writeFileSync(join(dir, "cut.mac"), readFileSync(join(samples, "SHAPES.MAC")).subarray(0, 3000));
-    files["cut.mac"] = join(dir, "cut.mac");
-    writeFileSync(join(dir, "tiny.txt"), "twelve bytes");
-    files["tiny.txt"] = join(dir, "tiny.txt");
-
+// An 800K HFS volume "Pictures": Art/Shapes and Art/Old/Line art (PNTG), and Notes (TEXT).
+function hfsVolume(dir) {
     const hfs = join(dir, "hfs");
     mkdirSync(hfs);
     const volume = join(hfs, "disk.img");
@@ -42,32 +36,70 @@ export function makeMaterial(dir) {
     const env = { ...process.env, HOME: hfs }; // hfsutils keep their mounted volume there
     const h = (...args) => execFileSync(args[0], args.slice(1), { env, cwd: hfs });
     h("hformat", "-l", "Pictures", volume);
-    h("hmount", volume);
-    h("hcopy", "-r", join(samples, "LINEART.MAC"), ":Line art");
-    h("hattrib", "-t", "PNTG", "-c", "MPNT", ":Line art");
-    h("hcopy", "-m", ":Line art", join(dir, "lineart.bin"));
+    h("hmkdir", ":Art");
+    h("hmkdir", ":Art:Old");
+    for (const [sample, name] of [["SHAPES.MAC", ":Art:Shapes"], ["LINEART.MAC", ":Art:Old:Line art"]]) {
+        h("hcopy", "-r", join(samples, sample), name);
+        h("hattrib", "-t", "PNTG", "-c", "MPNT", name);
+    }
+    writeFileSync(join(hfs, "notes.txt"), "Old notes\n");
+    h("hcopy", "-t", join(hfs, "notes.txt"), ":Notes");
+    h("hcopy", "-m", ":Art:Old:Line art", join(dir, "lineart.bin"));
+    h("hcopy", "-b", ":Art:Shapes", join(dir, "shapes.hqx"));
     h("humount");
-    files["lineart.bin"] = join(dir, "lineart.bin");
+    copyFileSync(volume, join(dir, "disk.img"));
+    return volume;
+}
+
+// Writes the material into `dir`. Returns its files; for each picture the page should find,
+// where `queldar convert -o OUT` writes its output (OUT/STEM.gif); and the files of no picture.
+export function makeMaterial(dir) {
+    const files = {};
+    const add = (name) => (files[name] = join(dir, name));
+    for (const name of ["RAMPS.MAC", "LETTERS.MAC"]) copyFileSync(join(samples, name), add(name));
+    writeFileSync(add("cut.mac"), readFileSync(join(samples, "SHAPES.MAC")).subarray(0, 3000));
+
+    const volume = hfsVolume(dir);
+    for (const name of ["disk.img", "lineart.bin", "shapes.hqx"]) add(name);
+    execFileSync(diskImageMaker, [dir, volume, join(samples, "RAMPS.MAC")]);
+    for (const name of ["partitioned.img", "mfs.img", "sketch.as"]) add(name);
+    renameSync(join(dir, "disk.dc42"), add("disk copy.dc42")); // outputs of its own, apart from disk.img's
 
     const folders = join(dir, "folders");
     mkdirSync(join(folders, "Pictures/Old"), { recursive: true });
-    mkdirSync(join(folders, "__MACOSX/Pictures"), { recursive: true });
+    mkdirSync(join(folders, "__MACOSX/Pictures/Old"), { recursive: true });
     copyFileSync(join(samples, "RAMPS.MAC"), join(folders, "Pictures/RAMPS.MAC"));
     copyFileSync(join(samples, "SHAPES.MAC"), join(folders, "Pictures/Old/shapes"));
     writeFileSync(join(folders, "Pictures/readme.txt"), "not a picture\n");
-    writeFileSync(join(folders, "__MACOSX/Pictures/._shapes"), appleDouble("PNTG", "MPNT"));
-    execFileSync("zip", ["-q", "-r", join(dir, "pictures.zip"), "Pictures", "__MACOSX"], { cwd: folders });
-    files["pictures.zip"] = join(dir, "pictures.zip");
-    execFileSync("tar", ["-czf", join(dir, "pictures.tar.gz"), "Pictures"], { cwd: folders });
-    files["pictures.tar.gz"] = join(dir, "pictures.tar.gz");
+    writeFileSync(join(folders, "__MACOSX/Pictures/Old/._shapes"), appleDouble("PNTG", "MPNT"));
+    execFileSync("zip", ["-q", "-r", add("pictures.zip"), "Pictures", "__MACOSX"], { cwd: folders });
+    execFileSync("tar", ["-czf", add("archive.tar.gz"), "Pictures"], { cwd: folders });
 
+    writeFileSync(add("tiny.txt"), "twelve bytes");
+    // StuffIt 5's signature line, then bytes of no picture.
+    writeFileSync(add("old.sit"), Buffer.concat([Buffer.from("StuffIt (c)1997-2002 Aladdin Systems, Inc.\r\n"), Buffer.alloc(3000, 0x5a)]));
+    writeFileSync(add("short.img"), readFileSync(volume).subarray(0, 2048));
+    execFileSync("zip", ["-q", add("notes.zip"), "Pictures/readme.txt"], { cwd: folders });
+
+    const picture = (file, path, stem) => ({ file, path, stem });
     const pictures = [
-        ...["RAMPS.MAC", "LETTERS.MAC", "SHAPES.MAC", "LINEART.MAC", "cut.mac", "lineart.bin"].map((n) => ({
-            file: n, path: n, source: files[n] })),
-        ...["pictures.zip", "pictures.tar.gz"].flatMap((archive) => [
-            { file: archive, path: "Pictures/RAMPS.MAC", source: join(folders, "Pictures/RAMPS.MAC") },
-            { file: archive, path: "Pictures/Old/shapes", source: join(folders, "Pictures/Old/shapes") },
+        picture("RAMPS.MAC", "RAMPS.MAC", "RAMPS"),
+        picture("LETTERS.MAC", "LETTERS.MAC", "LETTERS"),
+        picture("cut.mac", "cut.mac", "cut"),
+        picture("lineart.bin", "lineart.bin", "lineart"),
+        picture("shapes.hqx", "shapes.hqx", "shapes"),
+        picture("sketch.as", "sketch.as", "sketch"),
+        ...["disk.img", "disk copy.dc42", "partitioned.img"].flatMap((file) => {
+            const folder = file.replace(/\.[^.]*$/, "");
+            return [picture(file, "Art/Shapes", `${folder}/Art/Shapes`),
+                    picture(file, "Art/Old/Line art", `${folder}/Art/Old/Line art`)];
+        }),
+        picture("mfs.img", "Sketch", "mfs/Sketch"),
+        ...[["pictures.zip", "pictures"], ["archive.tar.gz", "archive"]].flatMap(([file, folder]) => [
+            picture(file, "Pictures/RAMPS.MAC", `${folder}/Pictures/RAMPS`),
+            picture(file, "Pictures/Old/shapes", `${folder}/Pictures/Old/shapes`),
         ]),
     ];
-    return { files, pictures };
+    const refused = ["tiny.txt", "old.sit", "short.img", "notes.zip"];
+    return { files, pictures, refused };
 }

@@ -7,41 +7,63 @@ import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
 import { makeMaterial } from "./material.mjs";
-import { converted, decoded, download, give, linkBytes, openPage, scratch, tree } from "./support.mjs";
+import { converted, convertedInto, convertMessages, decoded, download, filesUnder, give, linkBytes, openPage, scratch, tree } from "./support.mjs";
 
 const card = (page, file, path) => page.locator(`.card[data-file="${file}"][data-picture="${path}"]`);
 
-test("every picture gets a card whose downloads are queldar convert's bytes", async (t) => {
+// The output of `queldar convert` for a picture: the file under `out` at its stem, of the
+// extension given in either case.
+function outputOf(out, stem, extension) {
+    const path = filesUnder(out).find((p) => p.toLowerCase() === `${stem}.${extension}`.toLowerCase());
+    assert.ok(path, `queldar convert wrote no ${stem}.${extension}`);
+    return { name: path.slice(path.lastIndexOf("/") + 1), bytes: readFileSync(join(out, path)) };
+}
+
+test("every picture in every container gets a card whose downloads are queldar convert's bytes", async (t) => {
     const dir = scratch(t);
-    const { files, pictures } = makeMaterial(dir);
+    const { files, pictures, refused } = makeMaterial(dir);
     const { page, errors } = await openPage(t);
     await give(page, Object.values(files));
 
     const found = await page.$$eval(".card[data-picture]", (cards) =>
         cards.map((c) => `${c.dataset.file}|${c.dataset.picture}`).sort());
     assert.deepEqual(found, pictures.map((p) => `${p.file}|${p.path}`).sort());
-    // A file with no picture gets a card that names it and says why.
-    const refused = page.locator(".card:not([data-picture])");
-    assert.equal(await refused.count(), 1);
-    assert.equal(await refused.getAttribute("data-file"), "tiny.txt");
-    assert.match(await refused.textContent(), /not a MacPaint picture: 12 bytes/);
-    assert.match(await card(page, "cut.mac", "cut.mac").textContent(), /damaged: the data end early/);
-    assert.match(await card(page, "lineart.bin", "lineart.bin").textContent(), /Line art.*PNTG\/MPNT/s);
+    // Mac names, types and creators as the containers record them; an AppleDouble entry gives
+    // its file's (the zip's shapes), where the tar's copy has none.
+    const facts = (file, path) => card(page, file, path).locator(".facts").textContent();
+    assert.match(await card(page, "lineart.bin", "lineart.bin").locator("h3").textContent(), /^Line art$/);
+    assert.match(await facts("disk copy.dc42", "Art/Old/Line art"), /PNTG\/MPNT/);
+    assert.match(await facts("pictures.zip", "Pictures/Old/shapes"), /PNTG\/MPNT/);
+    assert.doesNotMatch(await facts("archive.tar.gz", "Pictures/Old/shapes"), /PNTG/);
 
+    // Each download is the file queldar convert writes for the same picture, of the same name.
+    const gifs = convertedInto(Object.values(files).filter((f) => !refused.some((r) => f.endsWith(`/${r}`))), [], dir);
+    const pngs = convertedInto(Object.values(files).filter((f) => !refused.some((r) => f.endsWith(`/${r}`))), ["--full", "--png"], dir);
     for (const p of pictures) {
         const c = card(page, p.file, p.path);
-        const gif = await linkBytes(c.locator('a[download][data-format="gif"]'));
-        assert.ok(gif.equals(converted(p.source, [], dir)), `GIF of ${p.file}: ${p.path}`);
-        const png = await linkBytes(c.locator('a[download][data-format="png"]'));
-        assert.ok(png.equals(converted(p.source, ["--full", "--png"], dir)), `PNG of ${p.file}: ${p.path}`);
+        for (const [format, out] of [["gif", gifs], ["png", pngs]]) {
+            const link = c.locator(`a[download][data-format="${format}"]`);
+            const reference = outputOf(out, p.stem, format);
+            assert.equal(await link.getAttribute("download"), reference.name, `${format} name of ${p.file}: ${p.path}`);
+            assert.ok((await linkBytes(link)).equals(reference.bytes), `${format} of ${p.file}: ${p.path}`);
+        }
     }
-    // The links download those bytes, under the names queldar convert gives its outputs.
-    const first = card(page, "pictures.tar.gz", "Pictures/Old/shapes");
-    for (const [format, name, options] of [["gif", "shapes.gif", []], ["png", "shapes.png", ["--full", "--png"]]]) {
-        const [d] = await Promise.all([page.waitForEvent("download"), first.locator(`a[data-format="${format}"]`).click()]);
-        assert.equal(d.suggestedFilename(), name);
-        assert.ok(readFileSync(await d.path()).equals(converted(join(dir, "folders/Pictures/Old/shapes"), options, dir)));
+    // A mended picture's card says what was mended, as queldar convert says it.
+    const [mend] = convertMessages(files["cut.mac"], dir);
+    assert.equal(await card(page, "cut.mac", "cut.mac").locator(".warnings").textContent(), mend);
+    // A file of no picture gets a card that names it and says why, in queldar convert's words.
+    const cards = page.locator(".card:not([data-picture])");
+    assert.deepEqual((await cards.evaluateAll((all) => all.map((c) => c.dataset.file))).sort(), [...refused].sort());
+    for (const name of refused) {
+        const reasons = await page.locator(`.card:not([data-picture])[data-file="${name}"] .reason li`).allTextContents();
+        assert.equal(reasons[0], convertMessages(files[name], dir)[0], name);
     }
+    assert.match(await page.locator('.card[data-file="old.sit"]').textContent(), /StuffIt expander first/);
+    // A real download, under its name.
+    const [d] = await Promise.all([page.waitForEvent("download"),
+        card(page, "disk.img", "Art/Old/Line art").locator('a[data-format="gif"]').click()]);
+    assert.equal(d.suggestedFilename(), "Line art.gif");
+    assert.ok(readFileSync(await d.path()).equals(outputOf(gifs, "disk/Art/Old/Line art", "gif").bytes));
     assert.deepEqual(errors, []);
 });
 
@@ -172,33 +194,65 @@ test("after loading the page makes no request and works offline", async (t) => {
 
 test("a crash of the picture code shows on its file's card and the other files go on", async (t) => {
     const dir = scratch(t);
+    const { files } = makeMaterial(dir);
     const { page } = await openPage(t);
-    // A fault injected into the worker: reading boom.mac hands the code a pointer past the end
-    // of its memory, so that the real code traps.
-    const worker = page.workers()[0];
-    await worker.evaluate(() => {
-        const code = self.queldar.code;
-        const read = code._queldar_read;
-        code._queldar_read = (at, size, name) =>
-            code.UTF8ToString(name) === "boom.mac" ? read(0xfffffff0, 0x7fffffff, name) : read(at, size, name);
-    });
-    copyFileSync(join(tree, "samples/SHAPES.MAC"), join(dir, "boom.mac"));
-    const source = join(tree, "samples/RAMPS.MAC");
-    await give(page, [join(dir, "boom.mac"), source]);
-    const refused = page.locator('.card[data-file="boom.mac"]:not([data-picture])');
-    assert.match(await refused.textContent(), /the picture code failed/);
+    // Faults injected into every worker: opening boom.mac, or making the card of a picture of
+    // Shapes's size, hands the code a pointer past the end of its memory, so that the real code
+    // traps. The code is started afresh after a trap, without the fault.
+    const shapes = readFileSync(join(tree, "samples/SHAPES.MAC")).length;
+    for (const worker of page.workers()) {
+        await worker.evaluate((size) => {
+            const code = self.queldar.code;
+            const open = code._queldar_open;
+            code._queldar_open = (at, n, name) =>
+                code.UTF8ToString(name) === "boom.mac" ? open(0xfffffff0, 0x7fffffff, name) : open(at, n, name);
+            const card = code._queldar_card;
+            code._queldar_card = (at, n, typed) => (n === size ? card(0xfffffff0, 0x7fffffff, typed) : card(at, n, typed));
+        }, shapes);
+    }
+    copyFileSync(join(tree, "samples/LETTERS.MAC"), join(dir, "boom.mac"));
+    await give(page, [join(dir, "boom.mac"), files["disk.img"], files["RAMPS.MAC"]]);
+    assert.match(await page.locator('.card[data-file="boom.mac"]:not([data-picture])').textContent(), /the picture code failed/);
+    // Of the disk, the one card made, and a card of the file that names the one that failed.
+    assert.deepEqual(await page.locator('.card[data-file="disk.img"][data-picture]').evaluateAll((c) => c.map((e) => e.dataset.picture)),
+                     ["Art/Old/Line art"]);
+    assert.match(await page.locator('.card[data-file="disk.img"]:not([data-picture])').textContent(), /Art\/Shapes: the picture code failed/);
     const c = card(page, "RAMPS.MAC", "RAMPS.MAC");
-    assert.ok((await linkBytes(c.locator('a[data-format="gif"]'))).equals(converted(source, [], dir)));
+    assert.ok((await linkBytes(c.locator('a[data-format="gif"]'))).equals(converted(files["RAMPS.MAC"], [], dir)));
 });
 
-test("a file too large to be a picture or a disk image is refused unread", async (t) => {
+test("a disk's own warnings show on a card of its own beside its pictures' cards", async (t) => {
+    const dir = scratch(t);
+    const { files } = makeMaterial(dir);
+    // A byte of the DiskCopy image's free space changed: its checksum no longer matches.
+    const image = readFileSync(files["disk copy.dc42"]);
+    image[84 + 700 * 1024] ^= 0xff;
+    const damaged = join(dir, "checksum.dc42");
+    writeFileSync(damaged, image);
+    const { page } = await openPage(t);
+    await give(page, [damaged]);
+    assert.equal(await page.locator(".card[data-picture]").count(), 2);
+    const notes = await page.locator(".card:not([data-picture]) .reason li").allTextContents();
+    assert.deepEqual(notes, convertMessages(damaged, dir));
+    assert.match(notes[0], /checksum/);
+});
+
+test("a file too large to be a picture or a disk image is refused unread; a large disk is read in pieces", async (t) => {
     const dir = scratch(t);
     const huge = join(dir, "huge.img");
     execFileSync("truncate", ["-s", String(2 ** 31 + 1), huge]);
+    // The HFS volume at the start of a disk of 17 MiB, which the page reads in pieces.
+    const { files } = makeMaterial(dir);
+    const large = join(dir, "large.img");
+    copyFileSync(files["disk.img"], large);
+    execFileSync("truncate", ["-s", String(17 << 20), large]);
     const { page } = await openPage(t);
-    await give(page, [huge, join(tree, "samples/SHAPES.MAC")]);
+    await give(page, [huge, large, join(tree, "samples/SHAPES.MAC")]);
     assert.match(await page.locator('.card[data-file="huge.img"]').textContent(), /too large .* not read/);
-    assert.equal(await page.locator(".card[data-picture]").count(), 1);
+    assert.deepEqual(await page.locator(".card[data-picture]").evaluateAll((c) => c.map((e) => e.dataset.picture).sort()),
+                     ["Art/Old/Line art", "Art/Shapes", "SHAPES.MAC"]);
+    const shapes = card(page, "large.img", "Art/Shapes").locator('a[data-format="gif"]');
+    assert.ok((await linkBytes(shapes)).equals(converted(join(tree, "samples/SHAPES.MAC"), [], dir)));
 });
 
 test("a zip of hundreds of pictures shows cards and progress while it is read", async (t) => {
@@ -223,11 +277,12 @@ test("a zip of hundreds of pictures shows cards and progress while it is read", 
     assert.equal(await page.locator(".card[data-picture]").count(), 400);
 });
 
-test("the zip of all holds each picture's chosen GIF and its page as PNG", async (t) => {
+test("the zip of all holds each picture's chosen GIF and its page as PNG, laid out as queldar convert lays them out", async (t) => {
     const dir = scratch(t);
     const { files } = makeMaterial(dir);
+    const given = ["RAMPS.MAC", "LETTERS.MAC", "pictures.zip", "disk.img", "mfs.img"].map((n) => files[n]);
     const { page } = await openPage(t);
-    await give(page, [files["RAMPS.MAC"], files["pictures.zip"]]);
+    await give(page, given);
     // The chosen view goes into the zip: M for the bare picture.
     await card(page, "RAMPS.MAC", "RAMPS.MAC").click();
     await page.keyboard.press("m");
@@ -235,15 +290,18 @@ test("the zip of all holds each picture's chosen GIF and its page as PNG", async
     await page.keyboard.press("Escape");
     const zip = join(dir, "all.zip");
     writeFileSync(zip, await download(page, page.locator("#zip-all")));
-    const names = execFileSync("unzip", ["-Z1", zip]).toString().trim().split("\n").sort();
-    assert.deepEqual(names, ["RAMPS.GIF", "RAMPS.PNG", "pictures/Pictures/Old/shapes.gif",
-                             "pictures/Pictures/Old/shapes.png", "pictures/Pictures/RAMPS.GIF",
-                             "pictures/Pictures/RAMPS.PNG"]);
-    const member = (name) => execFileSync("unzip", ["-p", zip, name], { maxBuffer: 1 << 24 });
-    assert.ok(member("RAMPS.GIF").equals(converted(files["RAMPS.MAC"], ["-v", "M"], dir)));
-    assert.ok(member("RAMPS.PNG").equals(converted(files["RAMPS.MAC"], ["--full", "--png"], dir)));
-    const shapes = join(dir, "folders/Pictures/Old/shapes");
-    assert.ok(member("pictures/Pictures/Old/shapes.gif").equals(converted(shapes, [], dir)));
+    const unzipped = join(dir, "unzipped");
+    execFileSync("unzip", ["-q", zip, "-d", unzipped]);
+    // What queldar convert writes for the same files, GIF and PNG side by side.
+    const gifs = convertedInto(given, [], dir);
+    const pngs = convertedInto(given, ["--full", "--png"], dir);
+    const wanted = [...filesUnder(gifs), ...filesUnder(pngs)].sort();
+    assert.deepEqual(filesUnder(unzipped), wanted);
+    for (const path of wanted) {
+        const reference = path === "RAMPS.GIF" ? converted(files["RAMPS.MAC"], ["-v", "M"], dir)
+            : readFileSync(join(path.toLowerCase().endsWith(".gif") ? gifs : pngs, path));
+        assert.ok(readFileSync(join(unzipped, path)).equals(reference), path);
+    }
 });
 
 test("in a phone-sized window nothing runs off the side", async (t) => {

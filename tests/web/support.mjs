@@ -1,8 +1,8 @@
 // What the page's tests share: the page served from 127.0.0.1, Debian's chromium driven by
 // playwright-core, `queldar convert` as the reference for every output, and ImageMagick as the
 // independent decoder of GIF and PNG files.
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
@@ -54,6 +54,32 @@ export function converted(file, options, dir) {
     const out = join(dir, `reference-${Math.random().toString(36).slice(2)}`);
     execFileSync(queldar, ["convert", "-q", ...options, "-o", out, file]);
     return readFileSync(out);
+}
+
+// `queldar convert` of `files` with `options` into a new folder under `dir`: its path. A container
+// of many files has its outputs in a folder of its own there.
+export function convertedInto(files, options, dir) {
+    const out = join(dir, `outputs-${Math.random().toString(36).slice(2)}`);
+    mkdirSync(out);
+    execFileSync(queldar, ["convert", "-q", ...options, "-o", out, ...files]);
+    return out;
+}
+
+// What `queldar convert` says of `file` on standard error: each line without "queldar: FILE: "
+// (and "warning: ").
+export function convertMessages(file, dir) {
+    const out = join(dir, `messages-${Math.random().toString(36).slice(2)}`);
+    mkdirSync(out);
+    const run = spawnSync(queldar, ["convert", "-q", "-o", out, file]);
+    const prefix = `queldar: ${file}: `;
+    return run.stderr.toString().split("\n").filter((l) => l.startsWith(prefix))
+        .map((l) => l.slice(prefix.length).replace(/^warning: /, ""));
+}
+
+// Every file under `dir`, by its path inside, sorted.
+export function filesUnder(dir, inside = "") {
+    return readdirSync(join(dir, inside), { withFileTypes: true }).flatMap((e) =>
+        e.isDirectory() ? filesUnder(dir, join(inside, e.name)) : [join(inside, e.name)]).sort();
 }
 
 // The bytes a link gives, once the page has made them (data-ready), read through a click the

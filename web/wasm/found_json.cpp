@@ -2,8 +2,12 @@
 
 #include <cstdio>
 
+#include "converter/containers/byte_reader.h"
+
 namespace queldar::web {
 namespace {
+
+namespace qc = containers;
 
 // A JSON string of UTF-8 text: quotes, backslashes and control codes escaped.
 std::string Quoted(const std::string& text) {
@@ -24,14 +28,38 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
-std::string ByteArray(const std::vector<uint8_t>& bytes) {
+std::string Path(const std::vector<std::string>& path) {
+    std::string text;
+    for (const std::string& part : path) text += (text.empty() ? "" : "/") + part;
+    return Quoted(text);
+}
+
+// A four-character code as its bytes, or null where none is recorded.
+std::string Code(const std::optional<uint32_t>& code) {
+    if (!code) return "null";
     std::string out = "[";
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) out += ',';
-        out += std::to_string(bytes[i]);
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += std::to_string(*code >> shift & 0xFF);
+        if (shift > 0) out += ',';
     }
     return out + "]";
 }
+
+const char* VerdictText(qc::VerdictKind kind) {
+    switch (kind) {
+        case qc::VerdictKind::Picture:
+            return "\"picture\"";
+        case qc::VerdictKind::DamagedPicture:
+            return "\"damaged\"";
+        case qc::VerdictKind::NotAPicture:
+            return "\"not-picture\"";
+        case qc::VerdictKind::Unreadable:
+            break;
+    }
+    return "\"unreadable\"";
+}
+
+}  // namespace
 
 std::string TextArray(const std::vector<std::string>& texts) {
     std::string out = "[";
@@ -42,25 +70,36 @@ std::string TextArray(const std::vector<std::string>& texts) {
     return out + "]";
 }
 
-}  // namespace
-
-std::string FoundJson(const std::vector<FoundFile>& found) {
-    std::string out = "[";
-    for (size_t i = 0; i < found.size(); ++i) {
-        const FoundFile& f = found[i];
+std::string FoundJson(const GivenFile& given) {
+    const qc::Opened& opened = given.opened;
+    std::string out = "{\"kind\":" + Quoted(opened.kind);
+    out += std::string(",\"many\":") + (opened.many_files ? "true" : "false");
+    out += std::string(",\"failed\":") + (opened.failed ? "true" : "false");
+    out += ",\"folder\":" + Quoted(given.folder);
+    out += ",\"files\":[";
+    for (size_t i = 0; i < opened.files.size(); ++i) {
+        const qc::FoundFile& f = opened.files[i];
         if (i > 0) out += ',';
-        out += "{\"kind\":";
-        out += f.kind == FoundKind::Picture ? "\"picture\"" : "\"not-picture\"";
-        out += ",\"path\":" + Quoted(f.path);
-        out += ",\"macName\":" + ByteArray(f.mac_name);
-        out += ",\"type\":" + ByteArray(f.type);
-        out += ",\"creator\":" + ByteArray(f.creator);
-        out += ",\"size\":" + std::to_string(f.size_bytes);
-        out += ",\"warnings\":" + TextArray(f.warnings);
-        out += ",\"reason\":" + Quoted(f.reason);
+        out += "{\"path\":" + Path(f.path);
+        out += ",\"name\":" + Quoted(f.member.name);
+        out += ",\"type\":" + Code(f.member.type);
+        out += ",\"creator\":" + Code(f.member.creator);
+        out += ",\"typed\":";
+        out += f.member.type == qc::FourCc("PNTG") ? "true" : "false";
+        out += ",\"size\":" + std::to_string(f.member.data.size);
+        out += std::string(",\"verdict\":") + VerdictText(f.verdict.kind);
+        out += ",\"reason\":" + Quoted(f.verdict.reason);
+        out += ",\"stem\":" + Quoted(given.stems[i]);
         out += '}';
     }
-    return out + "]";
+    out += "],\"problems\":[";
+    for (size_t i = 0; i < opened.problems.size(); ++i) {
+        const qc::ChainProblem& p = opened.problems[i];
+        if (i > 0) out += ',';
+        out += "{\"path\":" + Path(p.path) + ",\"message\":" + Quoted(p.message);
+        out += std::string(",\"error\":") + (p.error ? "true" : "false") + '}';
+    }
+    return out + "]}";
 }
 
 }  // namespace queldar::web

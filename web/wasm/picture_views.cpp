@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
+#include "converter/cli/chain_picture_check.h"
+#include "converter/cli/picture_conversion.h"
 #include "converter/gif_coding/gif_header.h"
-#include "converter/picture/macpaint_data.h"
+#include "converter/picture/packbits.h"
 #include "converter/picture/palettes.h"
 
 namespace queldar::web {
 
-std::vector<uint8_t> PageBits(std::span<const uint8_t> file) {
-    std::vector<uint8_t> bitmap(kWorkTableBytes);
-    UnpackBits(LoadedData(file, static_cast<uint32_t>(file.size())), bitmap.data());
-    bitmap.resize(kBitmapBytes);
-    return bitmap;
+PictureReading ReadForPage(std::span<const uint8_t> file, RecordedType type) {
+    PictureReading reading =
+        ReadPicture(cli::ReadingBytes(file), file.size(), type, NonPictures::Refuse);
+    if (reading.verdict == Verdict::NotAPicture)
+        throw cli::NotAPicture("not a MacPaint picture: " + reading.reason);
+    return reading;
+}
+
+std::vector<uint8_t> PageBits(std::span<const uint8_t> file, RecordedType type) {
+    return ReadForPage(file, type).bitmap;
 }
 
 Screen ViewScreen(const uint8_t* bitmap, View view, int ega_palette) {

@@ -8,12 +8,17 @@
 #include <span>
 #include <vector>
 
+#include "converter/picture/picture_reading.h"
 #include "converter/picture/view_pixels.h"
 
 namespace queldar::web {
 
-// The 51,840 bytes of the unpacked page, as the loader reads `file`.
-std::vector<uint8_t> PageBits(std::span<const uint8_t> file);
+// The picture file's reading as `queldar convert` reads it (`typed`: its container recorded
+// the type PNTG); throws cli::NotAPicture for a file that is none.
+PictureReading ReadForPage(std::span<const uint8_t> file, RecordedType type);
+
+// The 51,840 bytes of the page, 1 for black.
+std::vector<uint8_t> PageBits(std::span<const uint8_t> file, RecordedType type);
 
 struct Screen {
     uint16_t width = 0, height = 0;
@@ -21,7 +26,8 @@ struct Screen {
     std::vector<uint8_t> pixels;        // width x height colour indices, row after row
 };
 
-// `bitmap`: the page's bits. ega_palette: 0 on entering view E, 1 .. 9 after that key.
+// `bitmap`: the page's bits, in a table of kWorkTableBytes. ega_palette: 0 on entering view E,
+// 1 .. 9 after that key.
 Screen ViewScreen(const uint8_t* bitmap, View view, int ega_palette);
 
 constexpr BlockMapping kThumbnailMapping{144, 180, 4, 4, 4, 1, 4, 1};

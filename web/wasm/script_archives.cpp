@@ -1,0 +1,215 @@
+#include "web/wasm/script_archives.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "converter/containers/byte_reader.h"
+#include "converter/containers/sniff.h"
+
+namespace queldar::web {
+namespace {
+
+using containers::ContainerError;
+using containers::Fork;
+using containers::Listing;
+using containers::Member;
+using containers::SharedBytes;
+
+enum class Kind { None, Zip, Tar, Gzip, Bzip2, Xz };
+
+bool StartsWith(std::span<const uint8_t> head, std::string_view magic, size_t at = 0) {
+    if (head.size() < at + magic.size()) return false;
+    for (size_t i = 0; i < magic.size(); ++i)
+        if (head[at + i] != static_cast<uint8_t>(magic[i])) return false;
+    return true;
+}
+
+// The signatures the native build's libarchive formats are sniffed by.
+Kind KindOf(std::span<const uint8_t> head) {
+    using namespace std::string_view_literals;
+    if (StartsWith(head, "PK\x03\x04"sv) || StartsWith(head, "PK\x05\x06"sv)) return Kind::Zip;
+    if (StartsWith(head, "ustar"sv, 257)) return Kind::Tar;
+    if (StartsWith(head, "\x1F\x8B"sv)) return Kind::Gzip;
+    if (StartsWith(head, "BZh"sv)) return Kind::Bzip2;
+    if (StartsWith(head,
+                   "\xFD"
+                   "7zXZ\0"sv))
+        return Kind::Xz;
+    return Kind::None;
+}
+
+// The listing the script's calls of queldar_archive_member and queldar_archive_warning fill
+// while one Open runs; the source's bytes, for members that the script names by their place.
+struct Building {
+    Listing* listing = nullptr;
+    SharedBytes source;
+};
+Building building;
+
+// clang-format off
+// Whether the first bytes of a gzip file unpack to a tar header.
+EM_JS(int, GzipHoldsTar, (const uint8_t* head, size_t size), {
+    return Module["gzipHoldsTar"](head, size) ? 1 : 0;
+});
+
+// Unpacks the archive of `kind` ("zip", "tar", "gzip"): each member comes back through
+// queldar_archive_member, each warning through queldar_archive_warning. Returns 0, or an
+// error's message in memory from malloc.
+EM_JS(char*, UnpackInScript, (const char* kind, const uint8_t* bytes, size_t size, double largest), {
+    return Module["unpackArchive"](UTF8ToString(kind), bytes, size, largest);
+});
+// clang-format on
+
+SharedBytes OwnedByMalloc(uint8_t* bytes, size_t size) {
+    const std::shared_ptr<const void> keep(bytes,
+                                           [](const void* p) { std::free(const_cast<void*>(p)); });
+    return {std::span<const uint8_t>(bytes, size), keep};
+}
+
+// "DIR/SUB/NAME" to its folders and its name; empty parts and "." go, as the native reader has
+// them.
+void SplitPath(std::string_view path, Member& member) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") parts.emplace_back(part);
+        start = slash + 1;
+    }
+    if (parts.empty()) return;
+    member.name = parts.back();
+    parts.pop_back();
+    member.folders = std::move(parts);
+}
+
+// As natively: a member that can be no container and is larger than any picture is not kept,
+// and no member is larger than a disk image may be.
+void Limit(Member& member, uint64_t largest_member_bytes) {
+    if (member.data.size == 0) return;
+    const SharedBytes head = member.data.Head(containers::kSniffBytes);
+    const bool container =
+        containers::Sniff(head.bytes, member.data.size, std::nullopt) != containers::Format::None ||
+        KindOf(head.bytes) != Kind::None;
+    const uint64_t limit = container ? largest_member_bytes : containers::kLargestPictureBytes;
+    if (member.data.size <= limit) return;
+    if (container) {
+        member.damage = "it unpacks to more than " + std::to_string(limit >> 20) +
+                        " MiB, more than a disk image may be";
+    } else {
+        member.not_a_picture = "it is larger than any picture";
+    }
+    member.data = {};
+}
+
+Listing Unpack(const char* kind, const SharedBytes& file, uint64_t largest_member_bytes) {
+    Listing listing;
+    // A compressed file rather than an archive: its one member takes its place, named after it.
+    listing.holds_one_file = std::string_view(kind) == "gzip";
+    building = {&listing, file};
+    char* error = UnpackInScript(kind, file.bytes.data(), file.bytes.size(),
+                                 static_cast<double>(largest_member_bytes));
+    building = {};
+    if (error) {
+        std::string message(error);
+        std::free(error);
+        throw ContainerError(message);
+    }
+    for (Member& member : listing.members) Limit(member, largest_member_bytes);
+    return listing;
+}
+
+}  // namespace
+
+std::string ScriptArchives::Sniff(std::span<const uint8_t> head, uint64_t) const {
+    switch (KindOf(head)) {
+        case Kind::Zip:
+            return "a zip archive";
+        case Kind::Tar:
+            return "a tar archive";
+        case Kind::Gzip:
+            return GzipHoldsTar(head.data(), head.size()) ? "a compressed tar archive"
+                                                          : "a compressed file";
+        case Kind::Bzip2:
+        case Kind::Xz:
+            return "a compressed file";
+        case Kind::None:
+            break;
+    }
+    return "";
+}
+
+Listing ScriptArchives::Open(const SharedBytes& file, uint64_t largest_member_bytes) const {
+    switch (KindOf(file.bytes)) {
+        case Kind::Zip:
+            return Unpack("zip", file, largest_member_bytes);
+        case Kind::Tar:
+            return Unpack("tar", file, largest_member_bytes);
+        case Kind::Gzip: {
+            Listing listing = Unpack("gzip", file, largest_member_bytes);
+            if (listing.members.size() != 1 || !listing.members.front().damage.empty() ||
+                listing.members.front().data.size == 0)
+                return listing;
+            const SharedBytes inner = listing.members.front().data.Joined();
+            if (KindOf(inner.bytes.first(std::min<size_t>(inner.bytes.size(), 512))) != Kind::Tar)
+                return listing;
+            return Unpack("tar", inner, largest_member_bytes);
+        }
+        case Kind::Bzip2:
+            throw ContainerError(
+                "it is compressed with bzip2, which the page does not unpack; unpack it first");
+        case Kind::Xz:
+            throw ContainerError(
+                "it is compressed with xz, which the page does not unpack; unpack it first");
+        case Kind::None:
+            break;
+    }
+    throw ContainerError("it is no zip, tar or gzip file");
+}
+
+}  // namespace queldar::web
+
+extern "C" {
+
+// From the script, during an Open: one member of the archive. `at` is memory from malloc that
+// the member then owns (`owned`), or an offset into the archive's bytes; `damage`, where not
+// null, says why the member cannot be unpacked.
+EMSCRIPTEN_KEEPALIVE void queldar_archive_member(const char* path, uint8_t* at, uint32_t size,
+                                                 int32_t owned, const char* damage) {
+    using namespace queldar::web;
+    if (!building.listing) {
+        if (owned) std::free(at);
+        return;
+    }
+    queldar::containers::Member member;
+    // The one file of a compressed file goes without a name: the chain names it after the file.
+    if (!building.listing->holds_one_file) {
+        SplitPath(path, member);
+        if (member.name.empty()) {
+            if (owned) std::free(at);
+            return;
+        }
+    }
+    if (damage) {
+        member.damage = std::string("it cannot be unpacked: ") + damage;
+    } else if (owned) {
+        member.data = Fork::Whole(OwnedByMalloc(at, size));
+    } else {
+        const uint64_t offset = reinterpret_cast<uintptr_t>(at);
+        if (offset > building.source.bytes.size() || size > building.source.bytes.size() - offset)
+            member.damage = "it reaches past the end of the archive";
+        else
+            member.data = Fork::Whole(building.source.Sub(offset, size));
+    }
+    building.listing->members.push_back(std::move(member));
+}
+
+EMSCRIPTEN_KEEPALIVE void queldar_archive_warning(const char* message) {
+    if (queldar::web::building.listing) queldar::web::building.listing->warnings.push_back(message);
+}
+
+}  // extern "C"
