@@ -22,6 +22,8 @@ struct Settings {
     std::string picture = "LINEART.MAC";
     bool quick = false;
     bool containers_only = false;  // the rows of disk images alone
+    bool starts_only = false;      // the process starts alone
+    bool convert_only = false;     // the rows of queldar convert alone
 };
 
 // The programs of an installed program directory.

@@ -6,9 +6,12 @@
 // of 50,000 files; and `queldar convert` where the installed converter has it. Programs run as
 // whole processes, timed by the wall clock; a closing table puts each figure beside its peer.
 // Usage: queldar_bench --programs DIR --giflib-encoder PATH --static-true PATH
-//                      --dynamic-true PATH [--picture NAME.MAC] [--quick]
+//                      --dynamic-true PATH [--picture NAME.MAC] [--quick] [--containers-only]
+//                      [--starts-only] [--convert-only]
 // DIR is an installed program directory; it is copied, never written in. --quick leaves out
-// the 64 MB encodings, the drive of 50,000 files and the thousand-picture call.
+// the 64 MB encodings, the drive of 50,000 files and the thousand-picture call;
+// --containers-only runs the rows of disk images alone, --starts-only the process starts,
+// --convert-only the rows of `queldar convert`.
 #include <sched.h>
 
 #include <cstdio>
@@ -36,6 +39,14 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
         }
         if (option == "--containers-only") {
             arguments.containers_only = true;
+            continue;
+        }
+        if (option == "--starts-only") {
+            arguments.starts_only = true;
+            continue;
+        }
+        if (option == "--convert-only") {
+            arguments.convert_only = true;
             continue;
         }
         if (i + 1 == argc) return false;
@@ -105,6 +116,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: queldar_bench --programs DIR --giflib-encoder PATH --static-true PATH "
                      "--dynamic-true PATH [--picture NAME.MAC] [--quick] [--containers-only]\n"
+                     "       [--starts-only] [--convert-only]\n"
                      "DIR is an installed program directory with SAMPLES.\n");
         return 2;
     }
@@ -133,6 +145,17 @@ int main(int argc, char** argv) {
         bench::BenchRun run(arguments, scratch.path());
         if (arguments.containers_only) {
             run.Containers();
+            bench::PrintSummary(run.summary());
+            return run.failures() == 0 ? 0 : 1;
+        }
+        if (arguments.starts_only) {
+            bench::CopyProgramDirectory(arguments.programs, scratch / "programs");
+            run.Starts(scratch / "programs");
+            bench::PrintSummary(run.summary());
+            return run.failures() == 0 ? 0 : 1;
+        }
+        if (arguments.convert_only) {
+            run.ConvertCommand(peers);
             bench::PrintSummary(run.summary());
             return run.failures() == 0 ? 0 : 1;
         }

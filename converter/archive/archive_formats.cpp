@@ -1,14 +1,14 @@
 #include "converter/archive/archive_formats.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
-#include <memory>
+#include <cstdlib>
+#include <exception>
 #include <string_view>
 #include <vector>
 
+#include "converter/archive/archive_module.h"
 #include "converter/containers/byte_reader.h"
 #include "converter/containers/sniff.h"
+#include "pc/module_loader.h"
 
 namespace queldar::archive {
 namespace {
@@ -39,14 +39,28 @@ Kind KindOf(std::span<const uint8_t> head) {
     return Kind::None;
 }
 
-struct ArchiveCloser {
-    void operator()(struct archive* a) const { archive_read_free(a); }
+// The module's entries, looked up at the first file that needs them and kept for the run.
+struct Module {
+    decltype(&queldar_read_archive) read = nullptr;
+    decltype(&queldar_unpack_start) unpack_start = nullptr;
+    std::string problem;  // why it could not be had
 };
-using ArchiveHandle = std::unique_ptr<struct archive, ArchiveCloser>;
 
-std::string ErrorOf(struct archive* a) {
-    const char* text = archive_error_string(a);
-    return text ? text : "the archive is damaged";
+const Module& ArchiveModule() {
+    static const Module module = [] {
+        Module loaded;
+        void* read = pc::LoadModuleEntry(kArchiveModule, "queldar_read_archive", loaded.problem);
+        void* unpack =
+            read ? pc::LoadModuleEntry(kArchiveModule, "queldar_unpack_start", loaded.problem)
+                 : nullptr;
+        if (read && unpack) {
+            loaded.read = reinterpret_cast<decltype(&queldar_read_archive)>(read);
+            loaded.unpack_start = reinterpret_cast<decltype(&queldar_unpack_start)>(unpack);
+        }
+        return loaded;
+    }();
+    if (!module.read) throw ContainerError(module.problem);
+    return module;
 }
 
 // "DIR/SUB/NAME" to its folders and its name; empty parts and "." go.
@@ -65,54 +79,76 @@ void SplitPath(std::string_view path, Member& member) {
     member.folders = std::move(parts);
 }
 
-// Reads on with the entry's data into `into` until it ends (true) or holds more than `limit`
-// bytes (false; what was read is kept, so that reading can go on from there).
-bool ReadData(struct archive* a, std::vector<uint8_t>& into, uint64_t limit) {
-    uint8_t buffer[65536];
-    while (into.size() <= limit) {
-        const la_ssize_t got = archive_read_data(a, buffer, sizeof buffer);
-        if (got < 0) throw ContainerError(ErrorOf(a));
-        if (got == 0) return true;
-        into.insert(into.end(), buffer, buffer + got);
-    }
-    return false;
-}
-
-enum class Formats { Archives, Raw };
-
-ArchiveHandle OpenReader(const SharedBytes& file, Formats formats) {
-    ArchiveHandle a(archive_read_new());
-    if (!a) throw ContainerError("libarchive could not start");
-    archive_read_support_filter_gzip(a.get());
-    archive_read_support_filter_bzip2(a.get());
-    archive_read_support_filter_xz(a.get());
-    if (formats == Formats::Raw) {
-        archive_read_support_format_raw(a.get());
-    } else {
-        archive_read_support_format_zip(a.get());
-        archive_read_support_format_tar(a.get());
-    }
-    if (archive_read_open_memory(a.get(), file.bytes.data(), file.bytes.size()) != ARCHIVE_OK)
-        throw ContainerError(ErrorOf(a.get()));
-    return a;
-}
-
 // Whether a compressed file holds a tar archive, or one file of another kind (a disk image,
 // whose first block of zeros a tar reader would take for the end of an archive).
-bool HoldsTar(const SharedBytes& file) {
-    ArchiveHandle a = OpenReader(file, Formats::Raw);
-    struct archive_entry* entry = nullptr;
-    if (archive_read_next_header(a.get(), &entry) != ARCHIVE_OK)
-        throw ContainerError(ErrorOf(a.get()));
+bool HoldsTar(std::span<const uint8_t> file) {
+    const Module& module = ArchiveModule();
     uint8_t head[512];
-    size_t held = 0;
-    while (held < sizeof head) {
-        const la_ssize_t got = archive_read_data(a.get(), head + held, sizeof head - held);
-        if (got < 0) throw ContainerError(ErrorOf(a.get()));
-        if (got == 0) break;
-        held += static_cast<size_t>(got);
+    char problem[kArchiveProblemSize] = "";
+    const int64_t held =
+        module.unpack_start(file.data(), file.size(), head, sizeof head, problem, sizeof problem);
+    if (held < 0) throw ContainerError(problem);
+    return KindOf(std::span<const uint8_t>(head, static_cast<size_t>(held))) == Kind::Tar;
+}
+
+// What the program keeps of a reading while the module hands it the members.
+struct Taking {
+    uint64_t largest_member_bytes = 0;
+    Listing listing;
+    std::exception_ptr failure;  // of the program's own, kept for after the module's call
+};
+
+int32_t IsContainer(const uint8_t* head, size_t size, void* context) noexcept {
+    const auto& taking = *static_cast<const Taking*>(context);
+    const std::span<const uint8_t> bytes(head, size);
+    try {
+        return containers::Sniff(bytes, taking.largest_member_bytes, std::nullopt) !=
+                   containers::Format::None ||
+               KindOf(bytes) != Kind::None;
+    } catch (...) {
+        return 0;
     }
-    return KindOf(std::span<const uint8_t>(head, held)) == Kind::Tar;
+}
+
+int32_t TakeMember(const ArchiveMember* from, void* context) noexcept {
+    auto& taking = *static_cast<Taking*>(context);
+    try {
+        // Owned from here on, freed with the last SharedBytes that holds it.
+        std::shared_ptr<uint8_t> data(from->data, [](uint8_t* bytes) { std::free(bytes); });
+        Member member;
+        if (from->path != nullptr) SplitPath(from->path, member);
+        if (from->has_modified) {
+            const int64_t mac = from->modified + containers::kMacDateOfUnixEpoch;
+            if (mac >= 0 && mac <= UINT32_MAX)
+                member.modified = static_cast<containers::MacDate>(mac);
+            member.date_zone = containers::DateZone::Utc;
+        }
+        switch (from->outcome) {
+            case MemberData::Whole:
+                if (data)
+                    member.data = Fork::Whole(
+                        {std::span<const uint8_t>(data.get(), from->size), std::move(data)});
+                break;
+            case MemberData::TooLarge:
+                if (from->container) {
+                    member.damage = "it unpacks to more than " +
+                                    std::to_string(taking.largest_member_bytes >> 20) +
+                                    " MiB, more than a disk image may be";
+                } else {
+                    member.not_a_picture = "it is larger than any picture";
+                }
+                break;
+            case MemberData::Damaged:
+                member.damage = std::string("it cannot be unpacked: ") +
+                                (from->problem ? from->problem : "the archive is damaged");
+                break;
+        }
+        taking.listing.members.push_back(std::move(member));
+        return 0;
+    } catch (...) {
+        taking.failure = std::current_exception();
+        return 1;
+    }
 }
 
 }  // namespace
@@ -126,7 +162,7 @@ std::string ArchiveFormats::Sniff(std::span<const uint8_t> head, uint64_t) const
         case Kind::Compressed:
             // The first bytes unpack far enough to see a tar header.
             try {
-                return HoldsTar({head, nullptr}) ? "a compressed tar archive" : "a compressed file";
+                return HoldsTar(head) ? "a compressed tar archive" : "a compressed file";
             } catch (const ContainerError&) {
                 return "a compressed file";
             }
@@ -137,70 +173,40 @@ std::string ArchiveFormats::Sniff(std::span<const uint8_t> head, uint64_t) const
 }
 
 Listing ArchiveFormats::Open(const SharedBytes& file, uint64_t largest_member_bytes) const {
+    const Module& module = ArchiveModule();
     const Kind kind = KindOf(file.bytes);
     // One compressed file (a disk image, say): the raw format gives its bytes as one entry.
-    const bool raw = kind == Kind::Compressed && !HoldsTar(file);
-    ArchiveHandle a = OpenReader(file, raw ? Formats::Raw : Formats::Archives);
+    const bool raw = kind == Kind::Compressed && !HoldsTar(file.bytes);
 
-    Listing listing;
-    struct archive_entry* entry = nullptr;
-    for (;;) {
-        const int status = archive_read_next_header(a.get(), &entry);
-        if (status == ARCHIVE_EOF) break;
-        if (status == ARCHIVE_FATAL) {
-            if (listing.members.empty()) throw ContainerError(ErrorOf(a.get()));
-            listing.warnings.push_back(ErrorOf(a.get()) + "; the rest is not read");
+    Taking taking;
+    taking.largest_member_bytes = largest_member_bytes;
+    ArchiveReading reading{};
+    reading.is_container = IsContainer;
+    reading.take_member = TakeMember;
+    reading.context = &taking;
+    reading.sniff_bytes = containers::kSniffBytes;
+    reading.largest_member_bytes = largest_member_bytes;
+    reading.largest_picture_bytes = containers::kLargestPictureBytes;
+    reading.one_compressed_file = raw;
+    char problem[kArchiveProblemSize] = "";
+    const ArchiveOutcome outcome =
+        module.read(file.bytes.data(), file.bytes.size(), &reading, problem, sizeof problem);
+    if (taking.failure) std::rethrow_exception(taking.failure);
+
+    Listing& listing = taking.listing;
+    switch (outcome) {
+        case ArchiveOutcome::Read:
             break;
-        }
-        listing.holds_one_file = raw;
-        // Folders come with the paths of their files; links are never followed.
-        if (!listing.holds_one_file && archive_entry_filetype(entry) != AE_IFREG) continue;
-
-        Member member;
-        if (!listing.holds_one_file) {
-            const char* utf8 = archive_entry_pathname_utf8(entry);
-            const char* raw = archive_entry_pathname(entry);
-            SplitPath(utf8 ? utf8 : raw ? raw : "", member);
-            if (member.name.empty()) continue;
-        }
-        if (archive_entry_mtime_is_set(entry)) {
-            const int64_t mac = archive_entry_mtime(entry) + containers::kMacDateOfUnixEpoch;
-            if (mac >= 0 && mac <= UINT32_MAX)
-                member.modified = static_cast<containers::MacDate>(mac);
-            member.date_zone = containers::DateZone::Utc;
-        }
-
-        // The first bytes say whether it can be a container; anything else larger than any
-        // picture is not unpacked further.
-        std::vector<uint8_t> data;
-        try {
-            bool whole = ReadData(a.get(), data, containers::kSniffBytes);
-            const bool container = containers::Sniff(data, largest_member_bytes, std::nullopt) !=
-                                       containers::Format::None ||
-                                   KindOf(data) != Kind::None;
-            const uint64_t limit =
-                container ? largest_member_bytes : containers::kLargestPictureBytes;
-            if (!whole) whole = ReadData(a.get(), data, limit);
-            if (!whole || data.size() > limit) {
-                if (container) {
-                    member.damage = "it unpacks to more than " + std::to_string(limit >> 20) +
-                                    " MiB, more than a disk image may be";
-                } else {
-                    member.not_a_picture = "it is larger than any picture";
-                }
-                data.clear();
-            }
-        } catch (const ContainerError& damage) {
-            member.damage = std::string("it cannot be unpacked: ") + damage.what();
-            data.clear();
-        }
-        if (!data.empty()) member.data = Fork::Whole(SharedBytes::Owning(std::move(data)));
-        listing.members.push_back(std::move(member));
-        if (!listing.members.back().damage.empty() && listing.holds_one_file) break;
+        case ArchiveOutcome::CutShort:
+            listing.warnings.push_back(std::string(problem) + "; the rest is not read");
+            break;
+        case ArchiveOutcome::Unreadable:
+            throw ContainerError(problem);
     }
+    listing.holds_one_file = raw && !listing.members.empty();
     if (listing.members.empty() && kind == Kind::Compressed)
         throw ContainerError("the compressed file holds nothing");
-    return listing;
+    return std::move(listing);
 }
 
 }  // namespace queldar::archive

@@ -1,6 +1,8 @@
 // zip, tar, and gzip, bzip2 or xz compression (of an archive, or of one file such as a disk
-// image), read through libarchive for the chain of container readers. Native builds only: the
-// page unpacks these in the browser instead.
+// image), read through libarchive for the chain of container readers. Such files are known by
+// their first bytes here; libarchive itself is in a module of its own (archive_module.h),
+// loaded at the first file that needs it, and a module that cannot be had makes the file one
+// that cannot be read, with why. Native builds only: the page unpacks these in the browser.
 #pragma once
 
 #include <cstdint>

@@ -101,8 +101,8 @@ void Console::Scroll() {
 }
 
 void Console::ClearRow(int row, int from_column) {
-    for (int column = from_column; column <= kColumns; ++column)
-        pc_.video.SetCell(row - 1, column - 1, pc::TextCell{});
+    if (from_column > kColumns) return;
+    pc_.video.FillCells(row - 1, from_column - 1, kColumns - from_column + 1, pc::TextCell{});
 }
 
 void Console::Beep() {

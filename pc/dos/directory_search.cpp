@@ -133,7 +133,7 @@ uint16_t Dos::FindFirst(std::string_view pattern, uint8_t attribute) {
         }
     } else {
         // A plain name finds what Open would open under it.
-        const HostEntry host = LookUp(location);
+        const HostEntry host = LookUp(location, &entries);
         const auto named = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
             return entry.host_name == host.host_name;
         });

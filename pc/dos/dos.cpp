@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "pc/dos/code_page.h"
 #include "pc/dos/directory.h"
@@ -40,6 +41,21 @@ std::string DriveDirectoryProblem(char letter, const DriveMapping& mapping) {
     return "";
 }
 
+// The drive settings (PC_DRIVE_...) of the environment, found in one pass over it rather than
+// by a search of it for each of the 52 names; the first of a name counts, as for getenv.
+std::map<std::string, const char*, std::less<>> DriveSettingsOfEnvironment() {
+    constexpr std::string_view kPrefix = "PC_DRIVE_";
+    std::map<std::string, const char*, std::less<>> settings;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text = *entry;
+        if (!text.starts_with(kPrefix)) continue;
+        const size_t equals = text.find('=');
+        if (equals == std::string_view::npos) continue;
+        settings.emplace(text.substr(0, equals), *entry + equals + 1);
+    }
+    return settings;
+}
+
 }  // namespace
 
 std::unique_ptr<Dos> Dos::FromEnvironment(std::string& problem, DriveDirectories directories) {
@@ -48,8 +64,13 @@ std::unique_ptr<Dos> Dos::FromEnvironment(std::string& problem, DriveDirectories
         problem = "The working directory cannot be found, so no drive of the PC holds it.";
         return nullptr;
     }
-    std::optional<std::map<char, DriveMapping>> drives =
-        DrivesFromEnvironment([](const char* name) { return std::getenv(name); }, problem);
+    const auto settings = DriveSettingsOfEnvironment();
+    std::optional<std::map<char, DriveMapping>> drives = DrivesFromEnvironment(
+        [&settings](const char* name) -> const char* {
+            const auto found = settings.find(std::string_view(name));
+            return found == settings.end() ? nullptr : found->second;
+        },
+        problem);
     if (!drives) return nullptr;
     if (directories == DriveDirectories::kMustExist) {
         for (const auto& [letter, mapping] : *drives) {

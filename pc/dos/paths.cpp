@@ -90,7 +90,7 @@ uint16_t ResolveLocation(const DosState& state, std::string_view name, Location&
     return kOk;
 }
 
-HostEntry LookUp(const Location& location) {
+HostEntry LookUp(const Location& location, const std::vector<DirectoryEntry>* listing) {
     HostEntry entry;
     if (location.last.empty()) return entry;
     if (IsDotName(location.last)) {
@@ -105,9 +105,13 @@ HostEntry LookUp(const Location& location) {
     if (entry.type != EntryType::kMissing) return entry;
 
     std::vector<DirectoryEntry> entries;
-    const int error = ReadHostDirectory(location.directory, entries);
-    if (error == EIO) throw NumberedError(kDeviceIoError);
-    const DirectoryEntry* match = error == 0 ? FindTypedName(entries, location.last) : nullptr;
+    int error = 0;
+    if (listing == nullptr) {
+        error = ReadHostDirectory(location.directory, entries);
+        if (error == EIO) throw NumberedError(kDeviceIoError);
+        listing = &entries;
+    }
+    const DirectoryEntry* match = error == 0 ? FindTypedName(*listing, location.last) : nullptr;
     if (match == nullptr) return entry;
     entry.host_name = match->host_name;
     entry.host_path = JoinHostPath(location.directory, match->host_name);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/dos/directory.h"
 #include "pc/dos/dos_state.h"
 
 namespace pc::dos {
@@ -39,7 +40,9 @@ struct HostEntry {
 // What the last part of `location` names: first the host name exactly as typed, then a listed
 // name (short name or alias) or a host name in another case. "." and ".." are directories.
 // Following a symbolic link, a FIFO, device or dangling link is kOther: never a file.
-HostEntry LookUp(const Location& location);
+// `listing`, where given, is the directory's listing as the caller has just read it, so that
+// it is not read again.
+HostEntry LookUp(const Location& location, const std::vector<DirectoryEntry>* listing = nullptr);
 
 // The type of an existing host path (following symbolic links); fills `info`.
 EntryType TypeOf(const std::string& host_path, struct stat& info);

@@ -21,6 +21,12 @@ public:
     static constexpr int kCount = kColumns * kRows;
 
     void Clear() { cells_.fill(TextCell{}); }
+    // Cells first .. first + count - 1 of `row` (0-based) set to `cell`.
+    void Fill(int row, int first, int count, TextCell cell) {
+        if (row < 0 || row >= kRows || first < 0 || count < 0 || first + count > kColumns)
+            throw std::out_of_range("text cells");
+        std::fill_n(cells_.begin() + row * kColumns + first, count, cell);
+    }
     TextCell at(int row, int column) const { return cells_.at(row * kColumns + column); }
     TextCell& at(int row, int column) { return cells_.at(row * kColumns + column); }
 

@@ -134,6 +134,15 @@ void VideoCard::SetCell(int row, int column, TextCell cell) {
     if (graphics()) DrawCellGlyph(row, column);
 }
 
+void VideoCard::FillCells(int row, int first_column, int count, TextCell cell) {
+    if (count <= 0) return;
+    cells_.Fill(row, first_column, count, cell);
+    ++picture_generation_;
+    if (!graphics()) return;
+    for (int column = first_column; column < first_column + count; ++column)
+        DrawCellGlyph(row, column);
+}
+
 void VideoCard::ScrollCellsUp(int top, int bottom) {
     cells_.ScrollUp(top, bottom);
     ++picture_generation_;

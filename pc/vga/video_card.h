@@ -120,6 +120,9 @@ public:
     // Text cells (the B800 text buffer). Writing a cell in a graphics mode also draws its glyph.
     TextCell cell(int row, int column) const { return cells_.at(row, column); }  // 0-based
     void SetCell(int row, int column, TextCell cell);
+    // Cells first_column .. first_column + count - 1 of `row` (0-based, within the row) set to
+    // `cell`, as setting each in turn would.
+    void FillCells(int row, int first_column, int count, TextCell cell);
     // The teletype's scroll of rows top .. bottom (0-based): each row takes the cells of the
     // one below, the bottom row is blanked, and in a graphics mode every cell of them is drawn
     // again, just as writing each cell would.

@@ -1,5 +1,5 @@
 // cmake --install in the flat layout, as tools/run uses it: the PC's program disk with the
-// display modules beside the converter, and a conversion of a sample with the installed
+// modules beside the converter, and a conversion of a sample with the installed
 // programs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,8 +26,9 @@ TEST(FlatInstall, LaysOutTheProgramDiskAndConvertsFromIt) {
     ASSERT_EQ(installed.status, 0) << installed.err;
 
     EXPECT_EQ(DirectoryNames(prefix.path()),
-              (std::vector<std::string>{"SAMPLES", "command.com", "queldar", "queldar-pictures.so",
-                                        "queldar-window.so", "zandokd.ovl", "zandokh.ovl"}));
+              (std::vector<std::string>{"SAMPLES", "command.com", "queldar", "queldar-archives.so",
+                                        "queldar-pictures.so", "queldar-window.so", "zandokd.ovl",
+                                        "zandokh.ovl"}));
     for (const char* program : {"command.com", "queldar", "zandokd.ovl", "zandokh.ovl"})
         EXPECT_EQ(access((prefix / program).c_str(), X_OK), 0) << program;
     const fs::path samples = fs::path(std::getenv("QUELDAR_SOURCE_DIR")) / "samples";

@@ -1,7 +1,8 @@
 // The Debian package, installed for real: built from the source tree, installed with apt-get,
-// used by an ordinary user made for the test (the version, then a whole scripted conversion of
-// a picture of that user's, checked with giflib), and purged again without a file left behind.
-// It changes the machine, so it runs only as root (CI has a machine of its own), one at a time.
+// used by an ordinary user made for the test (the version, a conversion of a zip of a picture
+// of that user's, then a whole scripted conversion of it, checked with giflib), and purged again
+// without a file left behind. It changes the machine, so it runs only as root (CI has a machine of
+// its own), one at a time.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "support/gif_checks.h"
+#include "support/image_reading.h"
 #include "support/process.h"
 #include "tools/macpaint/macpaint_file.h"
 #include "tools/macpaint/mono_bitmap.h"
@@ -106,8 +108,8 @@ TEST_F(InstalledPackage, InstallsRunsForAUserAndPurgesClean) {
     for (const char* expected :
          {"/usr/bin/queldar", "/usr/libexec/queldar/command.com",
           "/usr/libexec/queldar/zandokh.ovl", "/usr/libexec/queldar/zandokd.ovl",
-          "/usr/share/queldar/samples/RAMPS.MAC", "/usr/share/doc/queldar/copyright",
-          "/usr/share/doc/queldar/README.md"}) {
+          "/usr/libexec/queldar/queldar-archives.so", "/usr/share/queldar/samples/RAMPS.MAC",
+          "/usr/share/doc/queldar/copyright", "/usr/share/doc/queldar/README.md"}) {
         EXPECT_NE(std::find(files.begin(), files.end(), expected), files.end()) << expected;
     }
     // What other parts of the tree bring, once they are there.
@@ -127,8 +129,8 @@ TEST_F(InstalledPackage, InstallsRunsForAUserAndPurgesClean) {
     if (has_manual) {
         EXPECT_TRUE(listed("/usr/share/man/man1/queldar.1"));
     }
-    // The display modules are loaded at run time: the package's dependencies must bring
-    // everything they link.
+    // The modules are loaded at run time: the package's dependencies must bring everything
+    // they link.
     for (const std::string& file : files) {
         if (!file.starts_with("/usr/libexec/queldar/") || !file.ends_with(".so")) continue;
         const ProcessResult linked = Shell("ldd " + file);
@@ -160,6 +162,20 @@ TEST_F(InstalledPackage, InstallsRunsForAUserAndPurgesClean) {
         Shell(std::string("chown -R ") + kUser + ": " + pictures.string() + " " + shots.string())
             .status,
         0);
+    // A zip of it converts through the archive module, found where the package put it, to
+    // the bytes of the picture's own conversion.
+    ASSERT_EQ(Shell("zip -q mine.zip MINE.MAC && chown " + std::string(kUser) + ": mine.zip",
+                    pictures.string())
+                  .status,
+              0);
+    const ProcessResult zipped = AsUser({"queldar", "convert", "mine.zip"}, pictures.string());
+    EXPECT_EQ(zipped.status, 0) << zipped.err;
+    const ProcessResult bare = AsUser({"queldar", "convert", "MINE.MAC"}, pictures.string());
+    EXPECT_EQ(bare.status, 0) << bare.err;
+    EXPECT_TRUE(test_support::DecodeGif((pictures / "MINE.GIF").string()).ok);
+    EXPECT_EQ(test_support::ReadFile(pictures / "mine" / "MINE.gif"),
+              test_support::ReadFile(pictures / "MINE.GIF"));
+
     const fs::path home = fs::path(kUserHome) / ".local/share/queldar";
     const std::string keys = " hy\\home\\qpkgtest\\pictures\\\ncmine.mac\nout.gif\nnyv\nq";
     const ProcessResult first =

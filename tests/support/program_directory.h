@@ -1,6 +1,6 @@
 // A program directory laid out as the install lays it out, from the programs just built:
-// queldar, zandokh.ovl, zandokd.ovl and command.com in a directory of its own; with the display
-// modules beside them for the tests that show pictures or a window.
+// queldar, zandokh.ovl, zandokd.ovl and command.com in a directory of its own; with the modules
+// beside them (pictures, window, archives) for the tests that need them.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +12,7 @@
 
 namespace test_support {
 
-enum class DisplayModules { Without, With };
+enum class DisplayModules { Without, With };  // the archive module comes with them
 
 class ProgramDirectory {
 public:
@@ -28,7 +28,8 @@ public:
             fs::copy_file(built, dir_ / name);
         }
         if (modules == DisplayModules::Without) return;
-        for (const char* variable : {"QUELDAR_PICTURES_MODULE", "QUELDAR_WINDOW_MODULE"}) {
+        for (const char* variable :
+             {"QUELDAR_PICTURES_MODULE", "QUELDAR_WINDOW_MODULE", "QUELDAR_ARCHIVES_MODULE"}) {
             const std::string built = BuiltProgram(variable);
             if (!built.empty()) fs::copy_file(built, dir_ / fs::path(built).filename());
         }

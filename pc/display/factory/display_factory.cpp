@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "pc/display/scripted/scripted_display.h"
-#include "pc/display/shared/display_module.h"
 #include "pc/display/shared/module_display.h"
 #include "pc/display/terminal/terminal_display.h"
 #include "pc/errors.h"
+#include "pc/module_loader.h"
 
 namespace pc {
 namespace {

@@ -38,17 +38,32 @@ std::string TextRowAsUtf8(const Frame& frame, int row) {
         return c == ' ' || c == 0;
     };
     while (end > 0 && trailing_blank(end - 1)) --end;
-    std::string text;
-    text.reserve(static_cast<size_t>(end) * 3);  // no character takes more than three bytes
+    char bytes[Frame::kColumns * 4];  // the longest UTF-8 form is four bytes
+    size_t length = 0;
     for (int column = 0; column < end; ++column) {
         const uint8_t code = frame.cell(row, column).character;
         if (code >= 0x20 && code < 0x7F) {
-            text.push_back(static_cast<char>(code));  // ASCII is itself in code page 437
+            bytes[length++] = static_cast<char>(code);  // ASCII is itself in code page 437
+            continue;
+        }
+        const auto c = static_cast<uint32_t>(code == 0 ? U' ' : Cp437ToUnicode(code));
+        if (c < 0x80) {
+            bytes[length++] = static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes[length++] = static_cast<char>(0xC0 | (c >> 6));
+            bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes[length++] = static_cast<char>(0xE0 | (c >> 12));
+            bytes[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            AppendUtf8(text, code == 0 ? U' ' : Cp437ToUnicode(code));
+            bytes[length++] = static_cast<char>(0xF0 | (c >> 18));
+            bytes[length++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes[length++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes[length++] = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    return text;
+    return std::string(bytes, length);
 }
 
 bool IsBlankCharacter(uint8_t code) {

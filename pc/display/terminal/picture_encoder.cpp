@@ -1,6 +1,6 @@
 #include "pc/display/terminal/picture_encoder.h"
 
-#include "pc/display/shared/display_module.h"
+#include "pc/module_loader.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "pc/display/shared/display_module.h"
+#include "pc/module_loader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
