@@ -63,22 +63,6 @@ const Module& ArchiveModule() {
     return module;
 }
 
-// "DIR/SUB/NAME" to its folders and its name; empty parts and "." go.
-void SplitPath(std::string_view path, Member& member) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t slash = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, slash - start);
-        if (!part.empty() && part != ".") parts.emplace_back(part);
-        start = slash + 1;
-    }
-    if (parts.empty()) return;
-    member.name = parts.back();
-    parts.pop_back();
-    member.folders = std::move(parts);
-}
-
 // Whether a compressed file holds a tar archive, or one file of another kind (a disk image,
 // whose first block of zeros a tar reader would take for the end of an archive).
 bool HoldsTar(std::span<const uint8_t> file) {
@@ -116,7 +100,7 @@ int32_t TakeMember(const ArchiveMember* from, void* context) noexcept {
         // Owned from here on, freed with the last SharedBytes that holds it.
         std::shared_ptr<uint8_t> data(from->data, [](uint8_t* bytes) { std::free(bytes); });
         Member member;
-        if (from->path != nullptr) SplitPath(from->path, member);
+        if (from->path != nullptr) containers::SetPathInArchive(member, from->path);
         if (from->has_modified) {
             const int64_t mac = from->modified + containers::kMacDateOfUnixEpoch;
             if (mac >= 0 && mac <= UINT32_MAX)

@@ -42,4 +42,19 @@ SharedBytes Fork::Head(uint64_t count) const {
     return SharedBytes::Owning(std::move(head));
 }
 
+void SetPathInArchive(Member& member, std::string_view path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, slash - start);
+        if (!part.empty() && part != ".") parts.emplace_back(part);
+        start = slash + 1;
+    }
+    if (parts.empty()) return;
+    member.name = parts.back();
+    parts.pop_back();
+    member.folders = std::move(parts);
+}
+
 }  // namespace queldar::containers

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace queldar::containers {
@@ -61,6 +62,10 @@ struct Member {
     // picture"); its forks are then empty.
     std::string not_a_picture;
 };
+
+// An archive's path of a member, "DIR/SUB/NAME", as its folders and its name; empty parts and
+// "." go.
+void SetPathInArchive(Member& member, std::string_view path);
 
 // What opening a container gives.
 struct Listing {

@@ -70,23 +70,6 @@ SharedBytes OwnedByMalloc(uint8_t* bytes, size_t size) {
     return {std::span<const uint8_t>(bytes, size), keep};
 }
 
-// "DIR/SUB/NAME" to its folders and its name; empty parts and "." go, as the native reader has
-// them.
-void SplitPath(std::string_view path, Member& member) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t slash = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, slash - start);
-        if (!part.empty() && part != ".") parts.emplace_back(part);
-        start = slash + 1;
-    }
-    if (parts.empty()) return;
-    member.name = parts.back();
-    parts.pop_back();
-    member.folders = std::move(parts);
-}
-
 // As natively: a member that can be no container and is larger than any picture is not kept,
 // and no member is larger than a disk image may be.
 void Limit(Member& member, uint64_t largest_member_bytes) {
@@ -188,7 +171,7 @@ EMSCRIPTEN_KEEPALIVE void queldar_archive_member(const char* path, uint8_t* at, 
     queldar::containers::Member member;
     // The one file of a compressed file goes without a name: the chain names it after the file.
     if (!building.listing->holds_one_file) {
-        SplitPath(path, member);
+        queldar::containers::SetPathInArchive(member, path);
         if (member.name.empty()) {
             if (owned) std::free(at);
             return;
