@@ -55,13 +55,14 @@ void FileServices::ListFiles(std::string_view pattern) {
     if (!dos_.DriveExists(drive)) RaiseError(kDeviceUnavailable);
     const std::string letter(1, static_cast<char>('A' + drive));
     const std::string current = dos_.CurrentDirectory(drive);
-    if (completed.empty() || (completed[0] != '\\' && completed[0] != '/'))
-        completed = "\\" + current + (current.empty() ? "" : "\\") + completed;
-    completed = letter + ":" + completed;
+    // The search goes from the drive's current directory itself: the name shown for it can
+    // stand for another directory by the time it would be looked up again (an alias is
+    // numbered among its siblings, which other programs may add or remove meanwhile).
+    const std::string search = letter + ":" + (completed.empty() ? "\\" + current : completed);
 
     console_.PrintLine(letter + ":\\" + current);
     const uint16_t found =
-        ForEachMatch(dos_, completed, pc::dos::kDirectory, [&](const pc::dos::FindRecord& entry) {
+        ForEachMatch(dos_, search, pc::dos::kDirectory, [&](const pc::dos::FindRecord& entry) {
             const std::string name = entry.name();
             const size_t dot = name.find('.');
             const std::string base = name.substr(0, dot);

@@ -2,7 +2,9 @@
 // the empty row after a full row, and the free-space line.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "support/error_of.h"
 #include "support/headless_pc.h"
@@ -91,6 +93,33 @@ TEST_F(ListFilesTest, TheHeadingIsTheDrivesCurrentDirectory) {
     List("PICTURES\\*.MAC");
     EXPECT_EQ(machine.Text(7), "C:\\A VERY~1");
     EXPECT_EQ(machine.Text(8), "ONE     .MAC");
+}
+
+// The current directory's name is an alias numbered among its siblings; another program that
+// adds and removes siblings meanwhile must not turn the listing to another directory.
+TEST_F(ListFilesTest, SiblingsComingAndGoingLeaveTheListingInTheCurrentDirectory) {
+    const fs::path parent = machine.program_dir() / "work";
+    const fs::path current = parent / "pictures of the holiday";
+    MakeFiles(current, {"ONE.MAC"});
+    MakeFiles(parent / "pictures of the garden", {});
+    machine.SetWorkingDirectory(current.string());
+    // Names that sort before the current one, each taking the first alias while it exists.
+    std::atomic<bool> done = false;
+    std::thread other_program([&] {
+        for (int i = 0; !done; ++i) {
+            const fs::path sibling = parent / ("pictures of the " + std::string(1, 'a' + i % 6));
+            std::error_code ignored;
+            fs::create_directory(sibling, ignored);
+            fs::remove(sibling, ignored);
+        }
+    });
+    int wrong = 0;
+    for (int i = 0; i < 300 && wrong == 0; ++i) {
+        if (ErrorOf([&] { List("*.MAC"); }) != 0 || machine.Text(8) != "ONE     .MAC") ++wrong;
+    }
+    done = true;
+    other_program.join();
+    EXPECT_EQ(wrong, 0) << machine.Text(7) << " listed " << machine.Text(8);
 }
 
 TEST_F(ListFilesTest, LongHostNamesAreListedByAlias) {
