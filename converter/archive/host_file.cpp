@@ -85,8 +85,8 @@ std::string KindProblem(mode_t mode) {
     return "";
 }
 
-std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
-                        containers::SharedBytes& bytes, const ErrorWords& ErrnoProblem) {
+std::string ReadHostFile(const std::string& path, uint64_t largest_bytes,
+                         containers::SharedBytes& bytes, const ErrorWords& ErrnoProblem) {
     if (path == "-") return ReadStandardInput(largest_bytes, bytes, ErrnoProblem);
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return ErrnoProblem(errno);
@@ -113,7 +113,9 @@ std::optional<containers::Member> AppleDoubleBeside(const std::string& path) {
                                    ? "._" + path
                                    : path.substr(0, slash + 1) + "._" + path.substr(slash + 1);
     containers::SharedBytes bytes;
-    if (!MapHostFile(beside, 1 << 24, bytes, [](int) { return std::string("unreadable"); }).empty())
+    if (!ReadHostFile(beside, 1 << 24, bytes, [](int) {
+             return std::string("unreadable");
+         }).empty())
         return std::nullopt;
     if (containers::SniffAppleSingle(bytes.bytes) != containers::AppleWrapper::Double)
         return std::nullopt;

@@ -24,8 +24,8 @@ using ErrorWords = std::function<std::string(int error_number)>;
 // The bytes of the regular file at `path`: read when it is small, mapped when it is large
 // (standard input for "-", read up to `largest_bytes`).
 // Returns an empty text, or why not ("is a directory", or the error's words).
-std::string MapHostFile(const std::string& path, uint64_t largest_bytes,
-                        containers::SharedBytes& bytes, const ErrorWords& words);
+std::string ReadHostFile(const std::string& path, uint64_t largest_bytes,
+                         containers::SharedBytes& bytes, const ErrorWords& words);
 
 // What an AppleDouble file `._NAME` beside `path` says of it (type, creator, Mac name, dates,
 // resource fork), where there is one that can be read.

@@ -12,7 +12,7 @@ std::string InputName(const std::string& path) {
 
 std::string OpenInput(const std::string& path, OpenedInput& input, NonPictures non_pictures) {
     if (const std::string problem =
-            archive::MapHostFile(path, kLargestStandardInput, input.bytes, ProblemOf);
+            archive::ReadHostFile(path, kLargestStandardInput, input.bytes, ProblemOf);
         !problem.empty())
         return problem;
     static const archive::ArchiveFormats archives;
