@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <exception>
-#include <string_view>
 #include <vector>
 
 #include "converter/archive/archive_module.h"
+#include "converter/containers/archive_signature.h"
 #include "converter/containers/byte_reader.h"
 #include "converter/containers/sniff.h"
 #include "pc/module_loader.h"
@@ -19,23 +19,22 @@ using containers::Listing;
 using containers::Member;
 using containers::SharedBytes;
 
-bool StartsWith(std::span<const uint8_t> head, std::string_view magic, size_t at = 0) {
-    return head.size() >= at + magic.size() &&
-           std::equal(magic.begin(), magic.end(), head.begin() + static_cast<long>(at),
-                      [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
-}
-
 enum class Kind { None, Zip, Tar, Compressed };
 
 Kind KindOf(std::span<const uint8_t> head) {
-    using namespace std::string_view_literals;
-    if (StartsWith(head, "PK\x03\x04"sv) || StartsWith(head, "PK\x05\x06"sv)) return Kind::Zip;
-    if (StartsWith(head, "ustar"sv, 257)) return Kind::Tar;
-    if (StartsWith(head, "\x1F\x8B"sv) || StartsWith(head, "BZh"sv) ||
-        StartsWith(head,
-                   "\xFD"
-                   "7zXZ\0"sv))
-        return Kind::Compressed;
+    using containers::ArchiveSignature;
+    switch (containers::ArchiveSignatureOf(head)) {
+        case ArchiveSignature::Zip:
+            return Kind::Zip;
+        case ArchiveSignature::Tar:
+            return Kind::Tar;
+        case ArchiveSignature::Gzip:
+        case ArchiveSignature::Bzip2:
+        case ArchiveSignature::Xz:
+            return Kind::Compressed;
+        case ArchiveSignature::None:
+            break;
+    }
     return Kind::None;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/containers/archive_signature.h"
 #include "converter/containers/byte_reader.h"
 #include "converter/containers/sniff.h"
 
@@ -19,28 +20,8 @@ using containers::Listing;
 using containers::Member;
 using containers::SharedBytes;
 
-enum class Kind { None, Zip, Tar, Gzip, Bzip2, Xz };
-
-bool StartsWith(std::span<const uint8_t> head, std::string_view magic, size_t at = 0) {
-    if (head.size() < at + magic.size()) return false;
-    for (size_t i = 0; i < magic.size(); ++i)
-        if (head[at + i] != static_cast<uint8_t>(magic[i])) return false;
-    return true;
-}
-
-// The signatures the native build's libarchive formats are sniffed by.
-Kind KindOf(std::span<const uint8_t> head) {
-    using namespace std::string_view_literals;
-    if (StartsWith(head, "PK\x03\x04"sv) || StartsWith(head, "PK\x05\x06"sv)) return Kind::Zip;
-    if (StartsWith(head, "ustar"sv, 257)) return Kind::Tar;
-    if (StartsWith(head, "\x1F\x8B"sv)) return Kind::Gzip;
-    if (StartsWith(head, "BZh"sv)) return Kind::Bzip2;
-    if (StartsWith(head,
-                   "\xFD"
-                   "7zXZ\0"sv))
-        return Kind::Xz;
-    return Kind::None;
-}
+using Kind = containers::ArchiveSignature;
+constexpr auto KindOf = containers::ArchiveSignatureOf;
 
 // The listing the script's calls of queldar_archive_member and queldar_archive_warning fill
 // while one Open runs; the source's bytes, for members that the script names by their place.
