@@ -12,9 +12,7 @@ void CaptureScreen(const VideoCard& card, FramePixels pixels, Frame& frame) {
     frame.geometry = card.geometry();
     frame.colour_generation = card.colour_generation();
     frame.picture_generation = card.picture_generation();
-    for (int row = 0; row < Frame::kRows; ++row)
-        for (int column = 0; column < Frame::kColumns; ++column)
-            frame.cells[row * Frame::kColumns + column] = card.cell(row, column);
+    frame.cells = card.cells();
 
     if (!card.graphics()) {
         frame.pixels.clear();

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace pc {
 
@@ -20,12 +22,12 @@ public:
     static constexpr int kRows = 25;
     static constexpr int kCount = kColumns * kRows;
 
-    void Clear() { cells_.fill(TextCell{}); }
+    void Clear() { FillRun(cells_.data(), kCount, TextCell{}); }
     // Cells first .. first + count - 1 of `row` (0-based) set to `cell`.
     void Fill(int row, int first, int count, TextCell cell) {
         if (row < 0 || row >= kRows || first < 0 || count < 0 || first + count > kColumns)
             throw std::out_of_range("text cells");
-        std::fill_n(cells_.begin() + row * kColumns + first, count, cell);
+        FillRun(cells_.data() + row * kColumns + first, count, cell);
     }
     TextCell at(int row, int column) const { return cells_.at(row * kColumns + column); }
     TextCell& at(int row, int column) { return cells_.at(row * kColumns + column); }
@@ -36,8 +38,11 @@ public:
         const auto first = cells_.begin() + top * kColumns;
         const auto last = cells_.begin() + (bottom + 1) * kColumns;
         std::copy(first + kColumns, last, first);
-        std::fill(last - kColumns, last, TextCell{});
+        FillRun(&*(last - kColumns), kColumns, TextCell{});
     }
+
+    // Every cell, row after row.
+    const std::array<TextCell, kCount>& all() const { return cells_; }
 
     // B800:offset, two bytes per cell, character first; 0 beyond the last cell.
     uint8_t Byte(uint16_t offset) const {
@@ -47,6 +52,19 @@ public:
     }
 
 private:
+    // `count` cells from `first` on set to `cell` in doubling block copies: a screen in a
+    // dozen copies rather than 2,000 stores of two bytes (screens are cleared at every step).
+    static void FillRun(TextCell* first, int count, TextCell cell) {
+        static_assert(std::is_trivially_copyable_v<TextCell>);
+        if (count <= 0) return;
+        first[0] = cell;
+        for (int filled = 1; filled < count;) {
+            const int copied = std::min(filled, count - filled);
+            std::memcpy(first + filled, first, static_cast<size_t>(copied) * sizeof(TextCell));
+            filled += copied;
+        }
+    }
+
     std::array<TextCell, kCount> cells_{};
 };
 

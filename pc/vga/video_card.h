@@ -119,6 +119,7 @@ public:
 
     // Text cells (the B800 text buffer). Writing a cell in a graphics mode also draws its glyph.
     TextCell cell(int row, int column) const { return cells_.at(row, column); }  // 0-based
+    const std::array<TextCell, TextCells::kCount>& cells() const { return cells_.all(); }
     void SetCell(int row, int column, TextCell cell);
     // Cells first_column .. first_column + count - 1 of `row` (0-based, within the row) set to
     // `cell`, as setting each in turn would.

@@ -126,6 +126,54 @@ TEST_F(ScriptedDisplayTest, BeepsAreReportedOnceAndFinishShowsTheLastScreen) {
     EXPECT_EQ(Screens(), "[beep]\n" + Rows("", 0) + Rows("\n\n\n\n\nbye\n", 6));
 }
 
+// A display writes an unchanged screen again from what it wrote before: whatever happened
+// between the two key waits, the second screen is the one a fresh display would write.
+TEST_F(ScriptedDisplayTest, TheSecondScreenShowsEveryChangeSinceTheFirst) {
+    struct Case {
+        const char* between;
+        void (*change)(Pc&);
+    };
+    const Case cases[] = {
+        {"nothing", [](Pc&) {}},
+        {"a cell", [](Pc& pc) { Print(pc.video, 2, 0, "new"); }},
+        {"a write to B800", [](Pc& pc) { pc.memory.Write(0xB800, 160 * 3, 'Z'); }},
+        {"a filled row",
+         [](Pc& pc) {
+             pc.video.FillCells(0, 0, 80, {'-', 7});
+         }},
+        {"a scroll", [](Pc& pc) { pc.video.ScrollCellsUp(0, 24); }},
+        {"a beep", [](Pc& pc) { pc.Beep(); }},
+        {"a mode set", [](Pc& pc) { ASSERT_TRUE(pc.video.SetMode(13)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.between);
+        Pc pc;
+        Print(pc.video, 1, 0, "first");
+        int first[2], fresh[2];
+        ASSERT_EQ(pipe(first), 0);
+        ASSERT_EQ(pipe(fresh), 0);
+        ScriptedDisplay display(TranscriptMode::On, -1, first[1]);
+        display.Present(pc.TakeFrame(FramePixels::Without));
+        c.change(pc);
+        const Frame& frame = pc.TakeFrame(FramePixels::Without);
+        display.Finish(frame);
+        ScriptedDisplay(TranscriptMode::On, -1, fresh[1]).Finish(frame);
+        close(first[1]);
+        close(fresh[1]);
+        const auto all = [](int fd) {
+            std::string text;
+            char buffer[8192];
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+            close(fd);
+            return text;
+        };
+        const std::string written = all(first[0]);
+        const std::string expected = all(fresh[0]);
+        ASSERT_TRUE(written.starts_with(Rows("\nfirst\n", 2)));
+        EXPECT_EQ(written.substr(Rows("\nfirst\n", 2).size()), expected);
+    }
+}
+
 TEST_F(ScriptedDisplayTest, WithoutTheTranscriptNothingIsWritten) {
     ScriptedDisplay display(TranscriptMode::Off, keys_[0], screens_[1]);
     Type("a");

@@ -53,7 +53,17 @@ ScriptedDisplay::ScriptedDisplay(TranscriptMode transcript, int input_fd, int ou
 
 void ScriptedDisplay::Present(const Frame& frame) {
     if (transcript_ == TranscriptMode::Off) return;
-    WriteAll(output_fd_, ScreenTranscript(frame));
+    // A screen that has not changed since it was last written (as the last one of a run,
+    // written again at its end) is written as it was; beeps are news every time.
+    const bool unchanged = written_ && frame.beeps == 0 && written_beeps_ == 0 &&
+                           frame.picture_generation == written_generation_;
+    if (!unchanged) {
+        written_text_ = ScreenTranscript(frame);
+        written_ = true;
+        written_beeps_ = frame.beeps;
+        written_generation_ = frame.picture_generation;
+    }
+    WriteAll(output_fd_, written_text_);
 }
 
 void ScriptedDisplay::ReadKeys(KeySink& keys) {

@@ -4,6 +4,7 @@
 // cursor and function keys. Without the transcript (PC_DISPLAY=none) nothing is written.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,11 @@ private:
     std::string buffer_;
     size_t buffer_at_ = 0;
     bool input_ended_ = false;
+    // The last screen written, and the frame it was written from.
+    std::string written_text_;
+    bool written_ = false;
+    int written_beeps_ = 0;
+    uint64_t written_generation_ = 0;
 };
 
 }  // namespace pc
