@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "pc/reserved_pages.h"
+
 namespace pc {
 namespace {
 
@@ -11,7 +13,8 @@ constexpr uint32_t kTextBufferStart = 0xB8000;
 
 }  // namespace
 
-Memory::Memory(VideoMemory* video) : video_(video), ram_(kAddressSpaceBytes) {}
+Memory::Memory(VideoMemory* video)
+    : video_(video), ram_(kAddressSpaceBytes, TakeReservedPages(kAddressSpaceBytes)) {}
 
 uint8_t Memory::ReadVideo(uint32_t address) const {
     // A read of planar video memory loads the card's latches: the card is not part of this

@@ -27,6 +27,13 @@ class ZeroedBuffer {
 public:
     explicit ZeroedBuffer(size_t count, MapPages when = MapPages::OnFirstTouch)
         : data_(Map(count, when), Unmap{Bytes(count)}), size_(count) {}
+    // Over `pages`: zeroed pages of the process, whole ones from a page boundary on, which
+    // the buffer uses but neither owns nor unmaps (as the reserved pages of a machine); mapped
+    // like the constructor above when `pages` is nullptr.
+    ZeroedBuffer(size_t count, void* pages)
+        : data_(pages ? static_cast<T*>(pages) : Map(count, MapPages::OnFirstTouch),
+                Unmap{pages ? 0 : Bytes(count)}),
+          size_(count) {}
 
     T* data() { return data_.get(); }
     const T* data() const { return data_.get(); }
@@ -81,8 +88,10 @@ private:
         return static_cast<T*>(pages);
     }
     struct Unmap {
-        size_t bytes;
-        void operator()(T* p) const { munmap(p, bytes); }
+        size_t bytes;  // 0 for pages the buffer does not own
+        void operator()(T* p) const {
+            if (bytes != 0) munmap(p, bytes);
+        }
     };
     std::unique_ptr<T, Unmap> data_;
     size_t size_;

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+#include "pc/reserved_pages.h"
+
 namespace pc {
 namespace {
 
@@ -22,7 +24,9 @@ static_assert(std::endian::native == std::endian::little, "eight pixels are stor
 
 }  // namespace
 
-VgaMemory::VgaMemory() : planes_(kBytes), linear_(kBytes) {}
+VgaMemory::VgaMemory()
+    : planes_(kBytes, TakeReservedPages(kBytes * sizeof(uint32_t))),
+      linear_(kBytes, TakeReservedPages(kBytes)) {}
 
 VgaMemory::~VgaMemory() = default;
 
