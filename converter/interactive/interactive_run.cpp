@@ -89,8 +89,8 @@ int RunInteractiveProgram() {
         machine.FinishDisplay();
     } catch (const pc::EndOfInput&) {
         machine.FinishDisplay();
-        std::fprintf(stderr,
-                     "queldar: the keyboard input ended while the program waited for a key.\n");
+        std::fputs("queldar: the keyboard input ended while the program waited for a key.\n",
+                   stderr);
         return kEndOfInputStatus;
     } catch (const pc::BreakRequested& stop) {
         machine.FinishDisplay();

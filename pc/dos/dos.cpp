@@ -17,9 +17,10 @@
 namespace pc::dos {
 
 Dos::Dos(std::map<char, DriveMapping> drives, const std::string& host_working_directory,
-         std::string& problem)
+         std::string& problem, WorkingDirectory working)
     : state_(std::make_unique<DosState>()) {
-    SetUpDrives(*state_, drives, host_working_directory, problem);
+    SetUpDrives(*state_, drives, host_working_directory, working == WorkingDirectory::kResolved,
+                problem);
 }
 
 Dos::~Dos() = default;
@@ -74,11 +75,13 @@ std::unique_ptr<Dos> Dos::FromEnvironment(std::string& problem, DriveDirectories
     if (!drives) return nullptr;
     if (directories == DriveDirectories::kMustExist) {
         for (const auto& [letter, mapping] : *drives) {
+            if (mapping.host_root == working) continue;  // the directory this program is in
             problem = DriveDirectoryProblem(letter, mapping);
             if (!problem.empty()) return nullptr;
         }
     }
-    auto dos = std::make_unique<Dos>(std::move(*drives), working, problem);
+    auto dos =
+        std::make_unique<Dos>(std::move(*drives), working, problem, WorkingDirectory::kResolved);
     if (!problem.empty()) return nullptr;
     return dos;
 }

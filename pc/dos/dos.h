@@ -109,8 +109,11 @@ public:
     using EnvironmentLookup = std::function<const char*(const char*)>;
     static std::optional<std::map<char, DriveMapping>> DrivesFromEnvironment(
         const EnvironmentLookup& lookup, std::string& problem);
+    // How the working directory is given: as any path, or as the kernel gives it (getcwd),
+    // which holds no symbolic links and so needs no resolving.
+    enum class WorkingDirectory { kAsGiven, kResolved };
     Dos(std::map<char, DriveMapping> drives, const std::string& host_working_directory,
-        std::string& problem);
+        std::string& problem, WorkingDirectory working = WorkingDirectory::kAsGiven);
     ~Dos();
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;

@@ -82,9 +82,11 @@ struct DosState {
 };
 
 // Sets up the drives from their mappings and finds the current drive and directory. Sets
-// `problem` when no drive holds the working directory.
+// `problem` when no drive holds the working directory. `working_resolved`: the working
+// directory holds no symbolic links (as getcwd gives it).
 void SetUpDrives(DosState& state, const std::map<char, DriveMapping>& mappings,
-                 const std::string& host_working_directory, std::string& problem);
+                 const std::string& host_working_directory, bool working_resolved,
+                 std::string& problem);
 
 // The host path of the entry that `record` was found as, while its search is kept.
 std::optional<std::string> FoundHostPath(const DosState& state, const FindRecord& record);

@@ -37,8 +37,7 @@ std::string LexicallyAbsolute(const std::string& path, const std::string& base) 
 
 // The host directory with symbolic links resolved, so that it compares with the working
 // directory; a directory that does not exist (yet) keeps its plain form.
-std::string HostRoot(const std::string& path, const std::string& working_directory) {
-    const std::string absolute = LexicallyAbsolute(path, working_directory);
+std::string ResolvedHostPath(const std::string& absolute) {
     char resolved[PATH_MAX];
     if (realpath(absolute.c_str(), resolved) != nullptr) return resolved;
     return absolute;
@@ -102,8 +101,11 @@ std::optional<std::map<char, DriveMapping>> Dos::DrivesFromEnvironment(
 }
 
 void SetUpDrives(DosState& state, const std::map<char, DriveMapping>& mappings,
-                 const std::string& host_working_directory, std::string& problem) {
-    const std::string working = HostRoot(host_working_directory, "/");
+                 const std::string& host_working_directory, bool working_resolved,
+                 std::string& problem) {
+    const std::string working_absolute = LexicallyAbsolute(host_working_directory, "/");
+    const std::string working =
+        working_resolved ? working_absolute : ResolvedHostPath(working_absolute);
     // A: and B: are floppy drives, empty unless given a directory; C: is the host's root.
     state.drives[0].kind = DriveKind::kEmptyFloppy;
     state.drives[1].kind = DriveKind::kEmptyFloppy;
@@ -113,7 +115,9 @@ void SetUpDrives(DosState& state, const std::map<char, DriveMapping>& mappings,
         if (letter < 'A' || letter > 'Z') continue;
         Drive& drive = state.drives[letter - 'A'];
         drive.kind = DriveKind::kMapped;
-        drive.root = HostRoot(mapping.host_root, working);
+        // A drive of the working directory itself (as C: mostly is) is resolved already.
+        const std::string absolute = LexicallyAbsolute(mapping.host_root, working);
+        drive.root = absolute == working_absolute ? working : ResolvedHostPath(absolute);
         drive.capacity_bytes = mapping.capacity_bytes;
         drive.current.clear();
     }
