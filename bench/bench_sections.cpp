@@ -25,8 +25,10 @@ namespace fs = std::filesystem;
 constexpr double kMegabyte = 1024.0 * 1024.0;
 constexpr uint32_t kRandomSeed = 20240601;
 constexpr int kConversionRuns = 7;
-constexpr int kPeerRuns = 21;    // a ratio of two whole runs of some ms each: the median of many
-constexpr int kStartRuns = 101;  // process starts take about a millisecond: many runs
+constexpr int kPeerRuns = 21;  // a ratio of two whole runs of some ms each: the median of many
+// Process starts take about a millisecond and vary with what else the machine does: medians
+// of 101 runs still moved by a tenth between one bench and the next.
+constexpr int kStartRuns = 501;
 constexpr int kDrawingRuns = 21;
 constexpr int kReadingRuns = 201;
 // What the check may add to the conversion of a well-formed picture, and how much longer a
