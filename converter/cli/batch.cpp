@@ -76,18 +76,27 @@ bool OutputsFree(const ConvertOptions& options, const PlannedOutputs& plan, Repo
 // False when a failure is reported here (and left to the caller to count); true when the
 // outputs are handed to the naming group, which counts them. `dated`: the member whose
 // recorded date the outputs take.
+// `opened`: the file as OpenInput opened it (nullptr for standard input); where its picture
+// check read the whole file as a picture of no recorded type, that reading is converted.
 bool ConvertBareFile(const ConvertOptions& options, const std::string& input,
                      const PlannedOutputs& plan, const containers::Member* dated,
-                     PictureCoders& coders, NamingGroup& naming, Reporter& reporter) {
+                     OpenedInput* opened, PictureCoders& coders, NamingGroup& naming,
+                     Reporter& reporter) {
     if (!OutputsFree(options, plan, reporter)) return false;
+    const bool checked = opened && opened->checked &&
+                         opened->checked->Holds(opened->bytes.bytes, RecordedType::Unknown);
     InputBytes bytes;
-    if (const std::string problem = ReadInput(input, bytes); !problem.empty()) {
-        reporter.Problem(InputName(input), problem);
-        return false;
+    if (!checked) {
+        if (const std::string problem = ReadInput(input, bytes); !problem.empty()) {
+            reporter.Problem(InputName(input), problem);
+            return false;
+        }
     }
     ConvertedPicture picture;
     try {
-        picture = ConvertPicture(bytes.bytes, bytes.size, options.request, coders);
+        picture =
+            checked ? ConvertReading(std::move(*opened->checked->reading), options.request, coders)
+                    : ConvertPicture(bytes.bytes, bytes.size, options.request, coders);
     } catch (const std::exception& failure) {
         reporter.Problem(InputName(input), failure.what());
         return false;
@@ -126,7 +135,8 @@ void ConvertOne(const ConvertOptions& options, const std::string& input, const P
         if (macbinary_picture && !plan.to_standard_output && !opened.opened.files.empty())
             dated = &opened.opened.files.front().member;
     }
-    if (!ConvertBareFile(options, input, plan, dated, coders, naming, reporter))
+    if (!ConvertBareFile(options, input, plan, dated, input != "-" ? &opened : nullptr, coders,
+                         naming, reporter))
         reporter.FileDone(false);
 }
 

@@ -9,12 +9,12 @@ std::span<const uint8_t> ReadingBytes(std::span<const uint8_t> data_fork) {
     return data_fork.first(std::min<size_t>(data_fork.size(), kMostBytesRead));
 }
 
-containers::PictureCheck ChainPictureCheck(NonPictures non_pictures) {
-    return [non_pictures](std::span<const uint8_t> data, bool typed_as_picture) {
+containers::PictureCheck ChainPictureCheck(NonPictures non_pictures,
+                                           std::shared_ptr<CheckedReading> keep) {
+    return [non_pictures, keep](std::span<const uint8_t> data, bool typed_as_picture) {
         // --any converts what the check refuses only where no type says what the file is.
-        const PictureReading reading = ReadPicture(
-            ReadingBytes(data), data.size(),
-            typed_as_picture ? RecordedType::Picture : RecordedType::Unknown, non_pictures);
+        const RecordedType type = typed_as_picture ? RecordedType::Picture : RecordedType::Unknown;
+        PictureReading reading = ReadPicture(ReadingBytes(data), data.size(), type, non_pictures);
         containers::Verdict verdict;
         switch (reading.verdict) {
             case Verdict::Picture:
@@ -29,6 +29,12 @@ containers::PictureCheck ChainPictureCheck(NonPictures non_pictures) {
                 verdict.kind = containers::VerdictKind::NotAPicture;
                 verdict.reason = reading.reason;
                 break;
+        }
+        if (keep) {
+            keep->data = data.data();
+            keep->size = data.size();
+            keep->type = type;
+            keep->reading = std::move(reading);
         }
         return verdict;
     };

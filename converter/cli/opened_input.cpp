@@ -18,7 +18,8 @@ std::string OpenInput(const std::string& path, OpenedInput& input, NonPictures n
     static const archive::ArchiveFormats archives;
     containers::ChainOptions options;
     options.extra = {&archives};
-    options.check = ChainPictureCheck(non_pictures);
+    input.checked = std::make_shared<CheckedReading>();
+    options.check = ChainPictureCheck(non_pictures, input.checked);
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     input.opened =

@@ -14,6 +14,7 @@ namespace queldar::cli {
 struct OpenedInput {
     containers::SharedBytes bytes;  // the whole input, mapped
     containers::Opened opened;
+    std::shared_ptr<CheckedReading> checked;  // the picture check's last reading
 };
 
 // The most bytes read from standard input, which cannot be mapped: as large as a disk image.

@@ -79,7 +79,12 @@ std::vector<uint8_t> ViewPng(const uint8_t* bitmap, const ConversionRequest& req
 ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
                                 const ConversionRequest& request, PictureCoders& coders,
                                 RecordedType type) {
-    PictureReading reading = ReadPicture(file, file_size, type, request.non_pictures);
+    return ConvertReading(ReadPicture(file, file_size, type, request.non_pictures), request,
+                          coders);
+}
+
+ConvertedPicture ConvertReading(PictureReading reading, const ConversionRequest& request,
+                                PictureCoders& coders) {
     if (reading.verdict == Verdict::NotAPicture)
         throw NotAPicture("not a MacPaint picture: " + reading.reason);
     // The view and page makers read the table as the interactive program holds it.

@@ -55,5 +55,8 @@ struct PictureCoders {
 ConvertedPicture ConvertPicture(std::span<const uint8_t> file, uint64_t file_size,
                                 const ConversionRequest& request, PictureCoders& coders,
                                 RecordedType type = RecordedType::Unknown);
+// The same from the file's reading, made already.
+ConvertedPicture ConvertReading(PictureReading reading, const ConversionRequest& request,
+                                PictureCoders& coders);
 
 }  // namespace queldar::cli

@@ -256,4 +256,50 @@ TEST(ConvertOrder, DataReachTheDiskBeforeTheNamesAndOneNameIsOneStep) {
     }
 }
 
+// A plain picture is read once: its picture check's reading is the one converted. (A
+// MacBinary one is read again whole, as the picture layer reads such a file.)
+TEST(ConvertOrder, APlainPictureIsOpenedOnce) {
+    if (!test_support::StraceWorks())
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    TempDir in, out, logs;
+    std::vector<std::string> inputs;
+    for (const char* sample : {"LINEART.MAC", "SHAPES.MAC"}) {
+        inputs.push_back((in / sample).string());
+        test_support::WriteFile(inputs.back(), convert_test::Sample(sample));
+    }
+    const fs::path log = logs / "log";
+    std::vector<std::string> arguments = {"-f",
+                                          "-qq",
+                                          "-o",
+                                          log.string(),
+                                          "-etrace=open,openat",
+                                          "--",
+                                          test_support::BuiltProgram("QUELDAR_PROGRAM"),
+                                          "convert",
+                                          "-q",
+                                          "-j",
+                                          "1",
+                                          "-o",
+                                          out.str()};
+    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+    const auto run =
+        test_support::RunProcess("/usr/bin/strace", arguments, out.str(),
+                                 {{"ASAN_OPTIONS", test_support::OptionsWithoutLeakCheck()}}, "",
+                                 test_support::PcSettings::Dropped);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto log_bytes = ReadFile(log);
+    const std::string text(log_bytes.begin(), log_bytes.end());
+    for (const std::string& input : inputs) {
+        size_t opens = 0;
+        for (size_t at = text.find('"' + input + '"'); at != std::string::npos;
+             at = text.find('"' + input + '"', at + 1))
+            ++opens;
+        EXPECT_EQ(opens, 1u) << input;
+    }
+    size_t outputs = 0;
+    for (const auto& entry : fs::directory_iterator(out.path()))
+        outputs += entry.path().extension() == ".GIF";
+    EXPECT_EQ(outputs, inputs.size());
+}
+
 }  // namespace
