@@ -68,13 +68,17 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A picture found inside, converted from its data fork, as the type its container records.
+// A picture found inside, converted from its data fork, as the type its container records;
+// from the picture check's reading where `checked` holds that of the same bytes.
 ConvertedPicture Convert(const qc::FoundFile& file, const ConvertOptions& options,
-                         PictureCoders& coders) {
+                         PictureCoders& coders, CheckedReading* checked = nullptr) {
     const qc::SharedBytes data = file.member.data.Joined();
     const bool typed = file.member.type == qc::FourCc("PNTG");
+    const RecordedType type = typed ? RecordedType::Picture : RecordedType::Unknown;
+    if (checked && checked->Holds(data.bytes, type))
+        return ConvertReading(std::move(*checked->reading), options.request, coders);
     return ConvertPicture(ReadingBytes(data.bytes), data.bytes.size(), options.request, coders,
-                          typed ? RecordedType::Picture : RecordedType::Unknown);
+                          type);
 }
 
 void ReportProblems(const std::string& input, const qc::Opened& opened, Reporter& reporter,
@@ -121,7 +125,7 @@ bool ConvertWrappedPicture(const ConvertOptions& options, const std::string& inp
     }
     ConvertedPicture picture;
     try {
-        picture = Convert(file, options, coders);
+        picture = Convert(file, options, coders, opened.checked.get());
     } catch (const std::exception& failure) {
         reporter.Problem(InputName(input), failure.what());
         return false;
