@@ -194,6 +194,32 @@ TEST_P(ConvertUnderFault, LeavesOnlyWholeOutputsAndSaysWhatFailed) {
 INSTANTIATE_TEST_SUITE_P(EveryStep, ConvertUnderFault, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The log of `queldar convert -q -j 1 -o OUT INPUTS...` under strace, tracing `calls`.
+std::string ConvertLog(const std::string& calls, const fs::path& out,
+                       const std::vector<std::string>& inputs, const fs::path& log) {
+    std::vector<std::string> arguments = {"-f",
+                                          "-qq",
+                                          "-o",
+                                          log.string(),
+                                          "-etrace=" + calls,
+                                          "--",
+                                          test_support::BuiltProgram("QUELDAR_PROGRAM"),
+                                          "convert",
+                                          "-q",
+                                          "-j",
+                                          "1",
+                                          "-o",
+                                          out.string()};
+    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+    const auto run =
+        test_support::RunProcess("/usr/bin/strace", arguments, out.string(),
+                                 {{"ASAN_OPTIONS", test_support::OptionsWithoutLeakCheck()}}, "",
+                                 test_support::PcSettings::Dropped);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto log_bytes = ReadFile(log);
+    return std::string(log_bytes.begin(), log_bytes.end());
+}
+
 // The order in which one picture's output and a batch's outputs are made, as strace sees it:
 // their data are synced (the file's own, or one sync of the file system for a group) before
 // any of them takes its name, and the names are the only directory operations there are.
@@ -207,29 +233,11 @@ TEST(ConvertOrder, DataReachTheDiskBeforeTheNamesAndOneNameIsOneStep) {
         test_support::WriteFile(inputs.back(), convert_test::Sample(kSamples[i % 4]));
     }
     for (const size_t pictures : {size_t{1}, inputs.size()}) {
-        const fs::path log = logs / ("log" + std::to_string(pictures));
-        std::vector<std::string> arguments = {"-f",
-                                              "-qq",
-                                              "-o",
-                                              log.string(),
-                                              "-etrace=openat,fdatasync,syncfs,linkat,rename,"
-                                              "renameat,renameat2,unlink,unlinkat,mkdir",
-                                              "--",
-                                              test_support::BuiltProgram("QUELDAR_PROGRAM"),
-                                              "convert",
-                                              "-q",
-                                              "-j",
-                                              "1",
-                                              "-o",
-                                              out.str()};
-        arguments.insert(arguments.end(), inputs.begin(), inputs.begin() + pictures);
-        const auto run =
-            test_support::RunProcess("/usr/bin/strace", arguments, out.str(),
-                                     {{"ASAN_OPTIONS", test_support::OptionsWithoutLeakCheck()}},
-                                     "", test_support::PcSettings::Dropped);
-        ASSERT_EQ(run.status, 0) << run.err;
-        const auto log_bytes = ReadFile(log);
-        std::istringstream lines(std::string(log_bytes.begin(), log_bytes.end()));
+        const std::vector<std::string> given(inputs.begin(), inputs.begin() + pictures);
+        std::istringstream lines(
+            ConvertLog("openat,fdatasync,syncfs,linkat,rename,renameat,"
+                       "renameat2,unlink,unlinkat,mkdir",
+                       out.path(), given, logs / ("log" + std::to_string(pictures))));
         // A call that another thread's call interrupts comes in two lines, "<unfinished ...>"
         // and "<... NAME resumed>": a sync counts from its end, a name from its start.
         int written = 0, synced = 0, names = 0, written_before_syncfs = 0;
@@ -267,28 +275,7 @@ TEST(ConvertOrder, APlainPictureIsOpenedOnce) {
         inputs.push_back((in / sample).string());
         test_support::WriteFile(inputs.back(), convert_test::Sample(sample));
     }
-    const fs::path log = logs / "log";
-    std::vector<std::string> arguments = {"-f",
-                                          "-qq",
-                                          "-o",
-                                          log.string(),
-                                          "-etrace=open,openat",
-                                          "--",
-                                          test_support::BuiltProgram("QUELDAR_PROGRAM"),
-                                          "convert",
-                                          "-q",
-                                          "-j",
-                                          "1",
-                                          "-o",
-                                          out.str()};
-    arguments.insert(arguments.end(), inputs.begin(), inputs.end());
-    const auto run =
-        test_support::RunProcess("/usr/bin/strace", arguments, out.str(),
-                                 {{"ASAN_OPTIONS", test_support::OptionsWithoutLeakCheck()}}, "",
-                                 test_support::PcSettings::Dropped);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const auto log_bytes = ReadFile(log);
-    const std::string text(log_bytes.begin(), log_bytes.end());
+    const std::string text = ConvertLog("open,openat", out.path(), inputs, logs / "log");
     for (const std::string& input : inputs) {
         size_t opens = 0;
         for (size_t at = text.find('"' + input + '"'); at != std::string::npos;
